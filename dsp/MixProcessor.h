@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dsp/DspProcessorBase.h"
+
+namespace my
+{
+
+/** Linear dry/wet blend of two two-channel blocks with a 100 ms ramp on the wet proportion. */
+class MixProcessor : public DspProcessorBase
+{
+public:
+    static constexpr double rampSeconds = 0.1;
+
+    /** Wet proportion, normally 0 to 1; takes effect at the next update(). Values outside [0, 1] are
+        clamped per sample after the ramp. */
+    void setMix (float proportion) noexcept { mixAmount = proportion; }
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override {}
+    void update() override;
+
+    /** Writes the blend into channels 0 and 1 of `dry`; `wet` must hold at least as many samples. */
+    void process (juce::dsp::AudioBlock<float>& dry, const juce::dsp::AudioBlock<float>& wet) noexcept;
+
+    float currentMix() const noexcept { return ramp.getCurrentValue(); }
+
+private:
+    float mixAmount = 0.0f;
+    float sampleRate = 44100.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> ramp { 0.0f };
+};
+
+} // namespace my

@@ -1,0 +1,59 @@
+#include "dsp/OversamplerBank.h"
+
+OversamplerBank::OversamplerBank (std::initializer_list<int> factorExponents)
+{
+    for (const int exponent : factorExponents)
+        list.push_back (std::make_unique<juce::dsp::Oversampling<float>> (
+            2, static_cast<size_t> (exponent), juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+            true, false));
+}
+
+void OversamplerBank::prepare (int maxBlockSize)
+{
+    for (auto& oversampler : list)
+    {
+        oversampler->initProcessing (static_cast<size_t> (maxBlockSize));
+        oversampler->reset();
+    }
+}
+
+void OversamplerBank::select (int newIndex) noexcept
+{
+    if (newIndex == index)
+    {
+        hasChanged = false;
+        return;
+    }
+
+    index = newIndex;
+    hasChanged = true;
+    resetAll();
+}
+
+int OversamplerBank::latency() const noexcept
+{
+    if (index == 0)
+        return 0;
+
+    return juce::roundToInt (list[(size_t) index - 1]->getLatencyInSamples());
+}
+
+juce::dsp::AudioBlock<float> OversamplerBank::processUp (juce::dsp::AudioBlock<float> baseBlock) noexcept
+{
+    if (index == 0)
+        return baseBlock;
+
+    return list[(size_t) index - 1]->processSamplesUp (baseBlock);
+}
+
+void OversamplerBank::processDown (juce::dsp::AudioBlock<float> baseBlock) noexcept
+{
+    if (index != 0)
+        list[(size_t) index - 1]->processSamplesDown (baseBlock);
+}
+
+void OversamplerBank::resetAll() noexcept
+{
+    for (auto& oversampler : list)
+        oversampler->reset();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+/** One ready-made two-channel oversampler per offered factor, selected block by block.
+
+    Every oversampler is built at construction and prepared together, so switching the factor on the audio
+    thread costs only the resets. Index 0 means no oversampling; index k selects the k-th oversampler. */
+class OversamplerBank
+{
+public:
+    /** One half-band polyphase IIR oversampler (maximum quality, fractional latency) per factor exponent:
+        exponent e oversamples by 2^e. */
+    explicit OversamplerBank (std::initializer_list<int> factorExponents);
+
+    /** Prepares every oversampler for blocks of up to `maxBlockSize` base-rate samples and resets it. */
+    void prepare (int maxBlockSize);
+
+    /** Selects index 0 (off) to size(). A change resets every oversampler and sets changed(). */
+    void select (int newIndex) noexcept;
+
+    int selectedIndex() const noexcept { return index; }
+    bool changed() const noexcept { return hasChanged; }
+    int size() const noexcept { return static_cast<int> (list.size()); }
+
+    /** The selected oversampler's latency in base-rate samples, rounded; 0 when off. */
+    int latency() const noexcept;
+
+    /** The block the shaper should process: `baseBlock` itself when off, otherwise the oversampler's own
+        up-sampled block. */
+    juce::dsp::AudioBlock<float> processUp (juce::dsp::AudioBlock<float> baseBlock) noexcept;
+
+    /** Writes the down-sampled result of the last processUp into `baseBlock`; nothing when off. */
+    void processDown (juce::dsp::AudioBlock<float> baseBlock) noexcept;
+
+    juce::dsp::Oversampling<float>& oversampler (int listIndex) { return *list[(size_t) listIndex]; }
+
+private:
+    void resetAll() noexcept;
+
+    std::vector<std::unique_ptr<juce::dsp::Oversampling<float>>> list;
+    int index = 0;
+    bool hasChanged = false;
+};

@@ -1,0 +1,146 @@
+#include "dsp/SectionShaperProcessor.h"
+
+namespace th
+{
+
+namespace
+{
+// JUCE's gain and bias blocks build a per-sample ramp table on the stack as long as the block; processing in
+// chunks keeps that table small however large the oversampled block is. The result is the same.
+constexpr size_t chunkSamples = 1024;
+
+float rawValue (const std::atomic<float>* parameter, float fallback) noexcept
+{
+    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
+}
+} // namespace
+
+SectionShaperProcessor::SectionShaperProcessor()
+{
+    inputGain.setRampDurationSeconds (rampSeconds);
+    offsetBias.setRampDurationSeconds (rampSeconds);
+    compensationGain.setRampDurationSeconds (rampSeconds);
+    outputGain.setRampDurationSeconds (rampSeconds);
+}
+
+void SectionShaperProcessor::setTree (juce::AudioProcessorValueTreeState* parameterTree)
+{
+    tree = parameterTree;
+    raw = {};
+
+    if (tree == nullptr)
+        return;
+
+    // Looked up once here so that the audio thread never searches by id.
+    raw.active = tree->getRawParameterValue ("active");
+    raw.type = tree->getRawParameterValue ("type");
+    raw.gain = tree->getRawParameterValue ("gain");
+    raw.boost = tree->getRawParameterValue ("boost");
+    raw.offset = tree->getRawParameterValue ("offset");
+    raw.mix = tree->getRawParameterValue ("mix");
+    raw.output = tree->getRawParameterValue ("output");
+    raw.autoGain = tree->getRawParameterValue ("autoGain");
+}
+
+void SectionShaperProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    inputGain.prepare (spec);
+    offsetBias.prepare (spec);
+    compensationGain.prepare (spec);
+    outputGain.prepare (spec);
+    mixer.prepare (spec);
+
+    const int scratchSamples = static_cast<int> (spec.maximumBlockSize) * maxOversamplingFactor;
+    dryBuffer.setSize (2, scratchSamples, false, false, true);
+    wetBuffer.setSize (2, scratchSamples, false, false, true);
+}
+
+void SectionShaperProcessor::reset()
+{
+    inputGain.reset();
+    offsetBias.reset();
+    compensationGain.reset();
+    outputGain.reset();
+    mixer.reset();
+}
+
+float SectionShaperProcessor::compensationDb (float gainDb, float autoGainDb) noexcept
+{
+    return -std::min (std::abs (autoGainDb), gainDb);
+}
+
+void SectionShaperProcessor::update()
+{
+    if (tree == nullptr)
+        return;
+
+    ShaperSettings s;
+    s.active = rawValue (raw.active, 1.0f) != 0.0f;
+    s.type = static_cast<int> (rawValue (raw.type, 0.0f));
+    s.gainDb = rawValue (raw.gain, 0.0f);
+    s.boost = static_cast<int> (rawValue (raw.boost, 0.0f));
+    s.offset = rawValue (raw.offset, 0.0f);
+    s.mix = rawValue (raw.mix, 100.0f);
+    s.outputDb = rawValue (raw.output, 0.0f);
+    s.autoGainDb = rawValue (raw.autoGain, 0.0f);
+    apply (s);
+}
+
+void SectionShaperProcessor::apply (const ShaperSettings& s) noexcept
+{
+    active = s.active;
+
+    const float factor = boostFactors[(size_t) juce::jlimit (0, (int) boostFactors.size() - 1, s.boost)];
+    const float driveDb = s.gainDb * factor;
+    inputGain.setGainLinear (juce::Decibels::decibelsToGain (driveDb));
+
+    offsetBias.setBias (s.offset);
+
+    if (auto curve = curveForType (s.type))
+        waveShaper.functionToUse = curve;
+
+    mixer.setMix (s.mix * 0.01f);
+
+    compensationGain.setGainLinear (juce::Decibels::decibelsToGain (compensationDb (s.gainDb, s.autoGainDb)));
+    outputGain.setGainLinear (juce::Decibels::decibelsToGain (s.outputDb));
+}
+
+void SectionShaperProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    // Switched off, the section is frozen: the audio passes bit for bit and no ramp advances.
+    if (! active)
+        return;
+
+    const auto& block = context.getOutputBlock();
+    const auto numSamples = juce::jmin (block.getNumSamples(), static_cast<size_t> (dryBuffer.getNumSamples()));
+
+    for (size_t start = 0; start < numSamples; start += chunkSamples)
+        processChunk (block.getSubBlock (start, juce::jmin (chunkSamples, numSamples - start)));
+}
+
+void SectionShaperProcessor::processChunk (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    auto twoChannels = block.getSubsetChannelBlock (0, 2);
+
+    juce::dsp::AudioBlock<float> dry (dryBuffer);
+    juce::dsp::AudioBlock<float> wet (wetBuffer);
+    dry = dry.getSubBlock (0, numSamples);
+    wet = wet.getSubBlock (0, numSamples);
+
+    dry.copyFrom (twoChannels);
+
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+    inputGain.process (context);
+    offsetBias.process (context);
+    waveShaper.process (context);
+    compensationGain.process (context);
+
+    wet.copyFrom (twoChannels);
+    mixer.process (dry, wet);
+    twoChannels.copyFrom (dry);
+
+    outputGain.process (context);
+}
+
+} // namespace th

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dsp/MixProcessor.h"
+#include "dsp/SectionProcessorBase.h"
+#include "dsp/ShaperCurves.h"
+
+#include <array>
+#include <atomic>
+
+namespace th
+{
+
+/** The shaper's settings in plain values, as the parameters deliver them. */
+struct ShaperSettings
+{
+    bool active = true;
+    int type = 0;          // 0 Hard Clip, 1 Soft Clip, 2 Sin Clip, 3 Tanh
+    float gainDb = 0.0f;   // 0 to 10
+    int boost = 0;         // 0 to 4: factor 1, 2, 3, 5, 10 on the dB value
+    float offset = 0.0f;   // -1 to 1, added before the curve
+    float mix = 100.0f;    // wet share in percent
+    float outputDb = 0.0f; // -20 to 0
+    float autoGainDb = 0.0f; // -20 to 0: most drive taken back afterwards
+};
+
+/** Drive (gain x boost in dB), offset, one of four curves, automatic gain compensation, dry/wet mix and output
+    level.
+
+    Ramps are counted in samples of the rate given to prepare(): the processor prepares with the base rate and
+    hands in oversampled blocks, so at factor F a 10 ms ramp lasts 10/F ms of audio. All ramps are shared by
+    the two channels. */
+class SectionShaperProcessor : public my::SectionProcessorBase
+{
+public:
+    static constexpr std::array<float, 5> boostFactors { 1.0f, 2.0f, 3.0f, 5.0f, 10.0f };
+    static constexpr double rampSeconds = 0.01;
+    /** The largest oversampling factor: the scratch buffers hold this many times the maximum block. */
+    static constexpr int maxOversamplingFactor = 16;
+
+    SectionShaperProcessor();
+
+    /** Points the section at the parameter tree it reads in update(). */
+    void setTree (juce::AudioProcessorValueTreeState* parameterTree);
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
+
+    /** Reads the parameters from the tree (if set) and applies them. */
+    void update() override;
+
+    /** Sets the ramp targets from plain settings; update() calls this with the parameter values. */
+    void apply (const ShaperSettings& settings) noexcept;
+
+    /** The compensation in dB for a gain and an autoGain limit: -min(|autoGain|, gain). */
+    static float compensationDb (float gainDb, float autoGainDb) noexcept;
+
+    CurveFunction currentCurve() const noexcept { return waveShaper.functionToUse; }
+
+private:
+    void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+
+    juce::dsp::Gain<float> inputGain;
+    juce::dsp::Bias<float> offsetBias;
+    juce::dsp::WaveShaper<float, CurveFunction> waveShaper { hardClip };
+    juce::dsp::Gain<float> compensationGain;
+    juce::dsp::Gain<float> outputGain;
+    my::MixProcessor mixer;
+
+    juce::AudioBuffer<float> dryBuffer;
+    juce::AudioBuffer<float> wetBuffer;
+
+    bool active = true;
+
+    struct RawParameters
+    {
+        std::atomic<float>* active = nullptr;
+        std::atomic<float>* type = nullptr;
+        std::atomic<float>* gain = nullptr;
+        std::atomic<float>* boost = nullptr;
+        std::atomic<float>* offset = nullptr;
+        std::atomic<float>* mix = nullptr;
+        std::atomic<float>* output = nullptr;
+        std::atomic<float>* autoGain = nullptr;
+    } raw;
+};
+
+} // namespace th

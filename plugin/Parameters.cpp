@@ -1,0 +1,42 @@
+#include "plugin/Parameters.h"
+
+namespace th
+{
+
+using my::makeFloatDef;
+using my::ParamUnit;
+
+Parameters::Parameters()
+    : active { "active", versionHint, "Active", "On", "Off", true }
+    , type { "type", versionHint, "Type", { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" }, 0 }
+    , gain (makeFloatDef ("gain", versionHint, "Gain", 0.0f, 10.0f, 0.0f, ParamUnit::decibels))
+    , boost { "boost", versionHint, "Boost", { "Off", "x2", "x3", "x5", "x10" }, 0 }
+    , offset (makeFloatDef ("offset", versionHint, "Offset", -1.0f, 1.0f, 0.0f, ParamUnit::none))
+    , mix (makeFloatDef ("mix", versionHint, "Mix", 0.0f, 100.0f, 100.0f, ParamUnit::percent))
+    , output (makeFloatDef ("output", versionHint, "Output", -20.0f, 0.0f, 0.0f, ParamUnit::decibels))
+    , autoGain (makeFloatDef ("autoGain", versionHint, "Auto", -20.0f, 0.0f, 0.0f, ParamUnit::decibels))
+    , oversampling { "oversampling", versionHint, "Oversampling", { "Off", "x2", "x4", "x8", "x16" }, 0 }
+{
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (my::createParameter (active));
+    layout.add (my::createParameter (type));
+    layout.add (my::createParameter (gain));
+    layout.add (my::createParameter (boost));
+    layout.add (my::createParameter (offset));
+    layout.add (my::createParameter (mix));
+    layout.add (my::createParameter (output));
+    layout.add (my::createParameter (autoGain));
+    layout.add (my::createParameter (oversampling));
+    return layout;
+}
+
+juce::StringArray Parameters::ids()
+{
+    return { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain", "oversampling" };
+}
+
+} // namespace th

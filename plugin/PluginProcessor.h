@@ -1,0 +1,65 @@
+#pragma once
+
+#include "dsp/DcBlockProcessor.h"
+#include "dsp/InputRange.h"
+#include "dsp/LevelMeterSource.h"
+#include "dsp/OversamplerBank.h"
+#include "dsp/SectionShaperProcessor.h"
+#include "plugin/Parameters.h"
+
+#include <array>
+#include <atomic>
+
+/** The object the host talks to: owns the parameters, their undo history, the signal chain and the metering
+    data the editor displays. */
+class ThisPluginAudioProcessor : public juce::AudioProcessor
+{
+public:
+    ThisPluginAudioProcessor();
+    ~ThisPluginAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    th::Parameters parameters;
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState apvts;
+    InputRange inputRange;
+    std::array<LevelMeterSource, 2> inputMeters { LevelMeterSource (0), LevelMeterSource (1) };
+    std::array<LevelMeterSource, 2> outputMeters { LevelMeterSource (0), LevelMeterSource (1) };
+    /** True exactly while an editor exists; metering runs only then. */
+    std::atomic<bool> editorOpen { false };
+
+private:
+    void processSlice (juce::AudioBuffer<float>& slice) noexcept;
+
+    th::SectionShaperProcessor shaperSection;
+    my::DcBlockProcessor dcBlocker;
+    OversamplerBank oversamplers { 1, 2, 3, 4 };
+
+    std::atomic<float>* oversamplingRaw = nullptr;
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThisPluginAudioProcessor)
+};

@@ -1,0 +1,288 @@
+#include "plugin/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+using test::getPlain;
+using test::setPlain;
+
+namespace
+{
+struct LatencyRecorder : juce::AudioProcessorListener
+{
+    std::vector<int> reported;
+    ThisPluginAudioProcessor* processor = nullptr;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor* p, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            reported.push_back (p->getLatencySamples());
+    }
+};
+
+int oversamplerLatency (int exponent)
+{
+    juce::dsp::Oversampling<float> reference (2, (size_t) exponent,
+                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    reference.initProcessing (256);
+    return juce::roundToInt (reference.getLatencyInSamples());
+}
+
+void setAllToNonDefaults (ThisPluginAudioProcessor& p)
+{
+    setPlain (p, "active", 0.0f);
+    setPlain (p, "type", 3.0f);
+    setPlain (p, "gain", 6.5f);
+    setPlain (p, "boost", 2.0f);
+    setPlain (p, "offset", -0.25f);
+    setPlain (p, "mix", 42.0f);
+    setPlain (p, "output", -7.0f);
+    setPlain (p, "autoGain", -12.0f);
+    setPlain (p, "oversampling", 3.0f);
+}
+
+const char* const allIds[] = { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain",
+                               "oversampling" };
+} // namespace
+
+TEST (PluginProcessor, ReportsItselfAsDescribed)
+{
+    ThisPluginAudioProcessor p;
+    EXPECT_EQ (p.getName(), "zyl Vexa");
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (p.getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (p.getMainBusNumOutputChannels(), 2);
+}
+
+TEST (PluginProcessor, AcceptsOnlyStereoInAndOut)
+{
+    ThisPluginAudioProcessor p;
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto surround = juce::AudioChannelSet::create5point1();
+
+    struct Case
+    {
+        juce::AudioChannelSet in, out;
+        bool supported;
+    };
+    for (const auto& c : { Case { stereo, stereo, true }, Case { mono, mono, false }, Case { mono, stereo, false },
+                           Case { stereo, mono, false }, Case { surround, surround, false },
+                           Case { juce::AudioChannelSet::disabled(), stereo, false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.supported) << c.in.getDescription() << " -> "
+                                                                         << c.out.getDescription();
+    }
+}
+
+TEST (PluginProcessor, StateRoundTripsEveryParameterAndClearsUndo)
+{
+    ThisPluginAudioProcessor source;
+    setAllToNonDefaults (source);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    ThisPluginAudioProcessor target;
+    target.undoManager.beginNewTransaction();
+    setPlain (target, "gain", 1.0f);
+    target.apvts.copyState(); // records the change
+    ASSERT_TRUE (target.undoManager.canUndo());
+
+    target.setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto* id : allIds)
+        EXPECT_FLOAT_EQ (getPlain (target, id), getPlain (source, id)) << id;
+    EXPECT_FALSE (target.undoManager.canUndo());
+
+    auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+    EXPECT_TRUE (tree.hasType ("Parameters"));
+    EXPECT_EQ (tree.getNumChildren(), 9);
+    EXPECT_TRUE (tree.getChild (0).hasType ("PARAM"));
+}
+
+TEST (PluginProcessor, UnreadableStateChangesNothingAndKeepsUndo)
+{
+    const std::vector<juce::MemoryBlock> blobs = {
+        juce::MemoryBlock(),
+        juce::MemoryBlock ("\0\0\0\0\0\0", 6),
+        juce::MemoryBlock ("\0Parameters", 11),
+    };
+
+    for (const auto& blob : blobs)
+    {
+        ThisPluginAudioProcessor p;
+        setAllToNonDefaults (p);
+        p.undoManager.beginNewTransaction();
+        setPlain (p, "gain", 2.0f);
+        p.apvts.copyState();
+        ASSERT_TRUE (p.undoManager.canUndo());
+
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_FLOAT_EQ (getPlain (p, "gain"), 2.0f) << blob.getSize();
+        EXPECT_FLOAT_EQ (getPlain (p, "mix"), 42.0f) << blob.getSize();
+        EXPECT_TRUE (p.undoManager.canUndo()) << blob.getSize();
+    }
+}
+
+TEST (PluginProcessor, StateIsAppendedToTheGivenBlock)
+{
+    ThisPluginAudioProcessor p;
+    juce::MemoryBlock block ("host", 4);
+    p.getStateInformation (block);
+
+    ASSERT_GT (block.getSize(), 4u);
+    EXPECT_EQ (std::memcmp (block.getData(), "host", 4), 0);
+    auto tree = juce::ValueTree::readFromData (static_cast<const char*> (block.getData()) + 4, block.getSize() - 4);
+    EXPECT_TRUE (tree.hasType ("Parameters"));
+}
+
+TEST (PluginProcessor, LatencyIsReportedOncePerChangeOfOversampling)
+{
+    ThisPluginAudioProcessor p;
+    LatencyRecorder recorder;
+    p.addListener (&recorder);
+    p.prepareToPlay (44100.0, 256);
+
+    test::runSilence (p, 1024, 256);
+    EXPECT_TRUE (recorder.reported.empty()) << "Off from the start reports nothing";
+
+    const int sequence[] = { 1, 4, 1, 0 };
+    for (const int choice : sequence)
+    {
+        setPlain (p, "oversampling", (float) choice);
+        test::runSilence (p, 768, 256);
+    }
+
+    const std::vector<int> expected = { oversamplerLatency (1), oversamplerLatency (4), oversamplerLatency (1), 0 };
+    EXPECT_EQ (recorder.reported, expected);
+    EXPECT_NE (expected[0], expected[1]);
+
+    // Re-preparation neither reports again nor changes the latency.
+    setPlain (p, "oversampling", 2.0f);
+    test::runSilence (p, 256, 256);
+    p.prepareToPlay (48000.0, 128);
+    test::runSilence (p, 512, 128);
+    EXPECT_EQ (p.getLatencySamples(), oversamplerLatency (2));
+    EXPECT_EQ (recorder.reported.size(), 5u);
+
+    p.removeListener (&recorder);
+}
+
+TEST (PluginProcessor, PrepareKeepsTheDcBlockerState)
+{
+    ThisPluginAudioProcessor a, b;
+    for (auto* p : { &a, &b })
+    {
+        p->prepareToPlay (44100.0, 512);
+        setPlain (*p, "offset", 0.5f);
+        test::runSilence (*p, 22050, 512);
+    }
+
+    b.prepareToPlay (44100.0, 512);
+
+    juce::AudioBuffer<float> outA (2, 512), outB (2, 512);
+    outA.clear();
+    outB.clear();
+    test::process (a, outA);
+    test::process (b, outB);
+
+    // Half a second after the offset came in, its DC is still decaying; a cleared blocker would pass 0.5.
+    EXPECT_LT (std::abs (outB.getSample (0, 0)), 0.45f);
+    for (int n = 0; n < 512; ++n)
+        ASSERT_EQ (outA.getSample (0, n), outB.getSample (0, n)) << n;
+}
+
+TEST (PluginProcessor, MetersRunOnlyWhileAnEditorIsOpen)
+{
+    ThisPluginAudioProcessor p;
+    p.prepareToPlay (44100.0, 512);
+
+    auto loud = test::sine (512, 1000.0, 44100.0, 0.9f);
+    test::process (p, loud);
+    EXPECT_EQ (p.inputMeters[0].fastPeak(), -72.0f);
+    EXPECT_EQ (p.outputMeters[1].heldPeak(), -72.0f);
+    EXPECT_EQ (p.inputRange.peekMax(), 0.0f);
+
+    p.editorOpen = true;
+    auto half = test::sine (2048, 1000.0, 44100.0, 0.5f);
+    test::process (p, half);
+    EXPECT_NEAR (p.inputMeters[0].heldPeak(), -6.02f, 0.05f);
+    EXPECT_NEAR (p.inputMeters[1].heldPeak(), -12.04f, 0.05f);
+    EXPECT_NEAR (p.inputRange.peekMax(), 0.5f, 1e-3f);
+    EXPECT_NEAR (p.inputRange.peekMin(), -0.5f, 1e-3f);
+    EXPECT_GT (p.outputMeters[0].heldPeak(), -72.0f);
+
+    const float inputHeld = p.inputMeters[0].heldPeak();
+    const float outputFast = p.outputMeters[0].fastPeak();
+    p.editorOpen = false;
+    auto louder = test::sine (2048, 1000.0, 44100.0, 1.0f);
+    test::process (p, louder);
+    EXPECT_EQ (p.inputMeters[0].heldPeak(), inputHeld);
+    EXPECT_EQ (p.outputMeters[0].fastPeak(), outputFast);
+    EXPECT_NEAR (p.inputRange.peekMax(), 0.5f, 1e-3f);
+}
+
+TEST (PluginProcessor, LongBlocksAreProcessedInPreparedSlices)
+{
+    for (const float oversampling : { 0.0f, 4.0f })
+    {
+        ThisPluginAudioProcessor whole, sliced;
+        for (auto* p : { &whole, &sliced })
+        {
+            p->prepareToPlay (48000.0, 64);
+            setPlain (*p, "gain", 8.0f);
+            setPlain (*p, "type", 1.0f);
+            setPlain (*p, "offset", 0.2f);
+            setPlain (*p, "oversampling", oversampling);
+        }
+
+        auto input = test::sine (1000, 440.0, 48000.0, 0.7f);
+        auto big = input;
+        test::process (whole, big);
+
+        juce::AudioBuffer<float> pieces (input);
+        for (int start = 0; start < 1000; start += 64)
+        {
+            const int n = std::min (64, 1000 - start);
+            juce::AudioBuffer<float> slice (pieces.getArrayOfWritePointers(), 2, start, n);
+            test::process (sliced, slice);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 1000; ++n)
+                ASSERT_EQ (big.getSample (ch, n), pieces.getSample (ch, n)) << oversampling << " " << n;
+    }
+}
+
+TEST (PluginProcessor, UnpreparedProcessorPassesAudioThrough)
+{
+    ThisPluginAudioProcessor p;
+    auto buffer = test::sine (128, 440.0, 44100.0, 0.5f);
+    const auto input = buffer;
+    test::process (p, buffer);
+    for (int n = 0; n < 128; ++n)
+        ASSERT_EQ (buffer.getSample (0, n), input.getSample (0, n));
+}
+
+TEST (PluginProcessor, CreatesAnEditorThatSwitchesMetering)
+{
+    ThisPluginAudioProcessor p;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (p.editorOpen.load());
+    }
+    EXPECT_FALSE (p.editorOpen.load());
+}
