@@ -3,7 +3,12 @@
 #include "editor/PluginEditor.h"
 
 ThisPluginAudioProcessor::ThisPluginAudioProcessor()
-    : apvts (*this, &undoManager, "Parameters", parameters.createParameterLayout())
+    // JUCE 7's default constructor declares the stereo buses inactive by default, and VST3 hosts then see no
+    // channels at all; declare them active.
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, &undoManager, "Parameters", parameters.createParameterLayout())
 {
     shaperSection.setTree (&apvts);
     undoManager.setMaxNumberOfStoredUnits (200, 30);
@@ -108,8 +113,10 @@ juce::AudioProcessorEditor* ThisPluginAudioProcessor::createEditor()
 
 void ThisPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // copyState() first writes pending parameter values into the tree, which the tree otherwise does only on
+    // its timer: a host saving right after a change would store the old value.
     juce::MemoryOutputStream stream (destData, true);
-    apvts.state.writeToStream (stream);
+    apvts.copyState().writeToStream (stream);
 }
 
 void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -58,6 +58,12 @@ TEST (PluginProcessor, ReportsItselfAsDescribed)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_EQ (p.getLatencySamples(), 0);
+    ASSERT_EQ (p.getBusCount (true), 1);
+    ASSERT_EQ (p.getBusCount (false), 1);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (p.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (p.getMainBusNumInputChannels(), 2);
     EXPECT_EQ (p.getMainBusNumOutputChannels(), 2);
 }
@@ -134,6 +140,20 @@ TEST (PluginProcessor, UnreadableStateChangesNothingAndKeepsUndo)
         EXPECT_FLOAT_EQ (getPlain (p, "mix"), 42.0f) << blob.getSize();
         EXPECT_TRUE (p.undoManager.canUndo()) << blob.getSize();
     }
+}
+
+TEST (PluginProcessor, StateHoldsAChangeMadeJustBeforeSaving)
+{
+    // The parameter tree copies parameter values into its state on a timer; a host that saves right after a
+    // change must still get the new value.
+    ThisPluginAudioProcessor source;
+    setPlain (source, "output", -9.0f);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    ThisPluginAudioProcessor target;
+    target.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FLOAT_EQ (getPlain (target, "output"), -9.0f);
 }
 
 TEST (PluginProcessor, StateIsAppendedToTheGivenBlock)

@@ -1,0 +1,174 @@
+// The render tool as a user runs it: a child process with arguments, an exit code, a file and a summary.
+
+#include "hosting/DefaultSignal.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run runTool (juce::StringArray args)
+{
+    args.insert (0, VEXA_RENDER_EXE);
+    juce::ChildProcess process;
+    Run run;
+    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+struct Folder
+{
+    juce::TemporaryFile temp;
+    juce::File dir;
+
+    Folder()
+        : dir (temp.getFile())
+    {
+        dir.createDirectory();
+    }
+    ~Folder() { dir.deleteRecursively(); }
+};
+
+juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    juce::AudioBuffer<float> audio;
+    if (reader == nullptr)
+        return audio;
+    sampleRate = reader->sampleRate;
+    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    return audio;
+}
+
+double rmsDb (const juce::AudioBuffer<float>& audio)
+{
+    return juce::Decibels::gainToDecibels ((double) (audio.getRMSLevel (0, 0, audio.getNumSamples())
+                                                     + audio.getRMSLevel (1, 0, audio.getNumSamples()))
+                                           / 2.0);
+}
+double crestDb (const juce::AudioBuffer<float>& audio)
+{
+    return juce::Decibels::gainToDecibels ((double) audio.getMagnitude (0, audio.getNumSamples())) - rmsDb (audio);
+}
+} // namespace
+
+TEST (RenderTool, HelpExplainsTheOptions)
+{
+    const auto run = runTool ({ "--help" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_TRUE (run.output.contains ("Usage: vexa-render"));
+    EXPECT_TRUE (run.output.contains ("--set ID=VALUE"));
+}
+
+TEST (RenderTool, DefaultSignalRunAppliesTheSettings)
+{
+    Folder folder;
+    const auto out = folder.dir.getChildFile ("shaped.wav");
+    const auto run = runTool ({ "-o", out.getFullPathName(), "--set", "gain=6", "--set", "type=Tanh", "--set",
+                                "oversampling=x4", "--set", "boost=x3" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    EXPECT_TRUE (run.output.contains ("Tanh")) << run.output;
+    EXPECT_TRUE (run.output.contains ("6.00 dB")) << run.output;
+    EXPECT_TRUE (run.output.contains ("x4")) << run.output;
+    EXPECT_TRUE (run.output.contains ("latency: ")) << run.output;
+    EXPECT_FALSE (run.output.contains ("latency: 0 ")) << run.output;
+
+    double rate = 0;
+    const auto audio = readWav (out, rate);
+    const auto input = vexa::makeDefaultSignal (48000.0);
+    ASSERT_EQ (rate, 48000.0);
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    ASSERT_EQ (audio.getNumSamples(), input.getNumSamples());
+
+    // 18 dB of drive into tanh: far louder on average, with the peaks squashed toward the average.
+    EXPECT_GT (rmsDb (audio), rmsDb (input) + 6.0);
+    EXPECT_LT (crestDb (audio), crestDb (input) - 4.0);
+}
+
+TEST (RenderTool, OutputFollowsMixAndLevelAndKeepsAlignment)
+{
+    Folder folder;
+    const auto out = folder.dir.getChildFile ("quiet.flac");
+    const auto run = runTool ({ "-o", out.getFullPathName(), "--set", "mix=0", "--set", "output=-6",
+                                "--set", "oversampling=x2" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    double rate = 0;
+    const auto audio = readWav (out, rate);
+    const auto input = vexa::makeDefaultSignal (48000.0);
+    ASSERT_EQ (audio.getNumSamples(), input.getNumSamples());
+
+    // Dry only at -6 dB.
+    EXPECT_NEAR (rmsDb (audio), rmsDb (input) - 6.0, 0.2);
+
+    // Latency compensated: the output lines up with the input, not a few samples later.
+    const auto correlation = [&] (int lag)
+    {
+        double sum = 0.0;
+        for (int n = 48000; n < input.getNumSamples() - 48000; ++n)
+            sum += (double) audio.getSample (0, n + lag) * input.getSample (0, n);
+        return sum;
+    };
+    // The oversampler's latency is fractional and reported rounded, so the best lag is within half a sample of 0.
+    for (const int lag : { -5, -3, -2, 2, 3, 5 })
+        EXPECT_GT (correlation (0), correlation (lag)) << lag;
+}
+
+TEST (RenderTool, BadArgumentsFailCleanlyWithoutOutput)
+{
+    Folder folder;
+    const auto garbage = folder.dir.getChildFile ("garbage.wav");
+    garbage.replaceWithText ("this is not audio");
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+    };
+    const Case cases[] = {
+        { "unknown id", { "--set", "drive=3" } },
+        { "value above range", { "--set", "gain=11" } },
+        { "value below range", { "--set", "output=-30" } },
+        { "not a number", { "--set", "mix=lots" } },
+        { "unknown choice", { "--set", "type=Cubic" } },
+        { "choice index out of range", { "--set", "oversampling=7" } },
+        { "missing input file", { folder.dir.getChildFile ("absent.wav").getFullPathName() } },
+        { "unreadable input file", { garbage.getFullPathName() } },
+        { "missing plug-in", { "--plugin", folder.dir.getChildFile ("none.vst3").getFullPathName() } },
+        { "missing value", { "--set" } },
+        { "unknown option", { "--loud" } },
+        { "bad block size", { "--block", "0" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto out = folder.dir.getChildFile ("out.wav");
+        auto args = c.args;
+        args.add ("-o");
+        args.add (out.getFullPathName());
+        const auto run = runTool (args);
+
+        EXPECT_NE (run.exitCode, 0) << c.what;
+        EXPECT_TRUE (run.output.startsWith ("vexa-render: error: ")) << c.what << ": " << run.output;
+        EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << c.what << ": " << run.output;
+        EXPECT_FALSE (out.exists()) << c.what;
+    }
+
+    const auto badExtension = runTool ({ "-o", folder.dir.getChildFile ("out.mp3").getFullPathName() });
+    EXPECT_EQ (badExtension.exitCode, 2);
+    EXPECT_FALSE (folder.dir.getChildFile ("out.mp3").exists());
+}

@@ -1,0 +1,303 @@
+// vexa-render: renders audio through the built zyl Vexa VST3 module, loaded through JUCE's VST3 hosting the
+// same way a DAW loads it, and reports what the host sees.
+
+#include "hosting/DefaultSignal.h"
+#include "hosting/HostedVexa.h"
+#include "render/RenderOptions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+constexpr int exitFailure = 1;
+constexpr int exitBadArgument = 2;
+
+int fail (int code, const juce::String& message)
+{
+    std::cerr << "vexa-render: error: " << message << std::endl;
+    return code;
+}
+
+juce::String dbfs (float linear)
+{
+    if (linear <= 0.0f)
+        return "-inf";
+    return juce::String (juce::Decibels::gainToDecibels (linear, -1000.0f), 1);
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    return buffer.getMagnitude (0, buffer.getNumSamples());
+}
+
+float rmsOf (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            sum += (double) buffer.getSample (ch, n) * buffer.getSample (ch, n);
+
+    const auto count = (double) buffer.getNumChannels() * buffer.getNumSamples();
+    return count > 0 ? (float) std::sqrt (sum / count) : 0.0f;
+}
+
+struct Input
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+    juce::String description;
+};
+
+std::optional<Input> readInput (const vexa::RenderOptions& options, juce::String& error)
+{
+    Input input;
+
+    if (options.input == juce::File())
+    {
+        input.sampleRate = options.sampleRate;
+        input.audio = vexa::makeDefaultSignal (options.sampleRate, options.seconds);
+        input.description = "built-in signal (chord and drums)";
+        return input;
+    }
+
+    if (! options.input.existsAsFile())
+    {
+        error = "cannot read " + options.input.getFullPathName() + ": no such file";
+        return std::nullopt;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+
+    if (reader == nullptr)
+    {
+        error = "cannot read " + options.input.getFullPathName() + ": not a WAV, AIFF or FLAC file";
+        return std::nullopt;
+    }
+
+    if (reader->sampleRate < 8000.0 || reader->sampleRate > 384000.0 || reader->lengthInSamples <= 0
+        || reader->lengthInSamples > (juce::int64) reader->sampleRate * 3600 || reader->numChannels < 1)
+    {
+        error = "cannot render " + options.input.getFullPathName()
+                + ": it must hold 1 sample to 1 hour of audio at 8000 to 384000 Hz";
+        return std::nullopt;
+    }
+
+    const int length = (int) reader->lengthInSamples;
+    input.sampleRate = reader->sampleRate;
+    input.audio.setSize (2, length);
+    reader->read (&input.audio, 0, length, 0, true, true);
+
+    // A mono file feeds both channels; files with more channels give their first two.
+    if (reader->numChannels == 1)
+        input.audio.copyFrom (1, 0, input.audio, 0, 0, length);
+
+    input.description = options.input.getFileName() + " (" + juce::String (reader->numChannels) + " ch)";
+    return input;
+}
+
+std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".wav")
+        return std::make_unique<juce::WavAudioFormat>();
+    if (extension == ".aif" || extension == ".aiff")
+        return std::make_unique<juce::AiffAudioFormat>();
+    if (extension == ".flac")
+        return std::make_unique<juce::FlacAudioFormat>();
+    return nullptr;
+}
+
+// Writes through a temporary file beside the target, so a failure never leaves a half-written output.
+bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                  juce::String& error)
+{
+    auto format = formatFor (file);
+    const int bits = dynamic_cast<juce::WavAudioFormat*> (format.get()) != nullptr ? 32 : 24;
+
+    if (! file.getParentDirectory().isDirectory())
+    {
+        error = "cannot write " + file.getFullPathName() + ": no such folder";
+        return false;
+    }
+
+    juce::TemporaryFile temporary (file);
+    {
+        auto stream = temporary.getFile().createOutputStream();
+        if (stream == nullptr)
+        {
+            error = "cannot write " + file.getFullPathName();
+            return false;
+        }
+
+        std::unique_ptr<juce::OutputStream> out (stream.release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format->createWriterFor (out.get(), sampleRate, 2, bits, {}, 0));
+        if (writer == nullptr)
+        {
+            error = "cannot write " + file.getFullPathName() + " at " + juce::String (sampleRate) + " Hz";
+            return false;
+        }
+        out.release(); // the writer owns the stream now
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        {
+            error = "writing " + file.getFullPathName() + " failed";
+            return false;
+        }
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot replace " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
+                                 int blockSize, int& latency)
+{
+    const int length = input.getNumSamples();
+    juce::AudioBuffer<float> rendered (2, length);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    latency = -1;
+    int outputPosition = 0;
+
+    // Feed the input and then silence until the latency is made up, dropping the first `latency` samples.
+    for (int position = 0; outputPosition < length; position += blockSize)
+    {
+        block.clear();
+        const int available = juce::jlimit (0, blockSize, length - position);
+        for (int ch = 0; ch < 2 && available > 0; ++ch)
+            block.copyFrom (ch, 0, input, ch, position, available);
+
+        plugin.processBlock (block, midi);
+
+        if (latency < 0)
+        {
+            vexa::pumpMessages (30);
+            latency = plugin.getLatencySamples();
+        }
+
+        for (int n = 0; n < blockSize && outputPosition < length; ++n)
+        {
+            if (position + n < latency)
+                continue;
+            for (int ch = 0; ch < 2; ++ch)
+                rendered.setSample (ch, outputPosition, block.getSample (ch, n));
+            ++outputPosition;
+        }
+    }
+
+    return rendered;
+}
+
+int run (const juce::StringArray& args)
+{
+    juce::String error;
+    const auto options = vexa::parseRenderOptions (args, juce::File (VEXA_DEFAULT_VST3_BUNDLE), error);
+
+    if (! options)
+        return fail (exitBadArgument, error);
+
+    if (options->showHelp)
+    {
+        std::cout << vexa::renderUsage();
+        return 0;
+    }
+
+    if (formatFor (options->output) == nullptr)
+        return fail (exitBadArgument, "the output must end in .wav, .aif, .aiff or .flac: "
+                                          + options->output.getFileName());
+
+    auto input = readInput (*options, error);
+    if (! input)
+        return fail (exitFailure, error);
+
+    auto plugin = vexa::loadVst3 (options->plugin, input->sampleRate, options->blockSize, error);
+    if (plugin == nullptr)
+        return fail (exitFailure, error);
+
+    plugin->setNonRealtime (true);
+
+    for (const auto& [id, text] : options->settings)
+    {
+        auto* parameter = vexa::findParameter (*plugin, id);
+        if (parameter == nullptr)
+            return fail (exitBadArgument, "unknown parameter id '" + id + "'; ids are "
+                                              + vexa::parameterIds().joinIntoString (" "));
+
+        const auto value = vexa::normalisedValueFor (*parameter, text, error);
+        if (! value)
+            return fail (exitBadArgument, id + ": " + error);
+
+        parameter->setValueNotifyingHost (*value);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    if (options->openEditor)
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        if (editor == nullptr)
+            return fail (exitFailure, "the plug-in did not open its editor");
+        // Creating the view is enough for the plug-in to build its editor and start metering; no window is
+        // put on screen, so this also works without a display.
+        vexa::pumpMessages (100);
+    }
+
+    vexa::pumpMessages (20);
+
+    int latency = 0;
+    const auto output = render (*plugin, input->audio, options->blockSize, latency);
+
+    if (! writeOutput (options->output, output, input->sampleRate, error))
+        return fail (exitFailure, error);
+
+    std::cout << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
+              << plugin->getPluginDescription().manufacturerName << "  [VST3 " << options->plugin.getFullPathName()
+              << "]\n";
+    std::cout << "input:   " << input->description << ", "
+              << juce::String ((double) input->audio.getNumSamples() / input->sampleRate, 2) << " s at "
+              << input->sampleRate << " Hz, block " << options->blockSize << "\n";
+    std::cout << "settings as the host shows them:\n";
+    for (const auto& id : vexa::parameterIds())
+        if (auto* parameter = vexa::findParameter (*plugin, id))
+            std::cout << "  " << parameter->getName (32).paddedRight (' ', 14) << parameter->getCurrentValueAsText()
+                      << "\n";
+    std::cout << "latency: " << latency << " samples (compensated in the output)\n";
+    std::cout << "editor:  " << (editor != nullptr ? "open" : "closed") << "\n";
+    std::cout << "levels:  peak dBFS   RMS dBFS\n";
+    std::cout << "  input  " << dbfs (peakOf (input->audio)).paddedLeft (' ', 9) << "  "
+              << dbfs (rmsOf (input->audio)).paddedLeft (' ', 9) << "\n";
+    std::cout << "  output " << dbfs (peakOf (output)).paddedLeft (' ', 9) << "  "
+              << dbfs (rmsOf (output)).paddedLeft (' ', 9) << "\n";
+    std::cout << "written: " << options->output.getFullPathName() << std::endl;
+
+    if (editor != nullptr)
+    {
+        plugin->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+    plugin->releaseResources();
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    return run (args);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vexa
+{
+
+/** What the user asked the render tool to do. */
+struct RenderOptions
+{
+    juce::File input;  // empty: the built-in default signal
+    juce::File output; // .wav, .aif/.aiff or .flac
+    juce::File plugin;
+    std::vector<std::pair<juce::String, juce::String>> settings; // id, value text
+    bool openEditor = false;
+    bool showHelp = false;
+    int blockSize = 512;
+    double sampleRate = 48000.0; // for the default signal
+    double seconds = 4.0;        // length of the default signal
+};
+
+/** Parses the command line (without the program name). Returns nothing and sets `error` on a bad argument. */
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::File& defaultPlugin,
+                                                 juce::String& error);
+
+juce::String renderUsage();
+
+} // namespace vexa
