@@ -2,13 +2,30 @@
 
 #include "plugin/PluginProcessor.h"
 
+#include <cmath>
+
 ThisPluginAudioProcessorEditor::ThisPluginAudioProcessorEditor (ThisPluginAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner)
     , processor (owner)
-    , controls (owner)
+    , content (owner)
+    , settings ("Zylar", "zyl Vexa")
 {
-    addAndMakeVisible (controls);
-    setSize (399, 350);
+    settings.initialise();
+    scale = sanitiseScale (settings.getValue ("uiScale"));
+
+    setResizable (true, true);
+    if (auto* constrainer = getConstrainer())
+    {
+        constrainer->setFixedAspectRatio (static_cast<double> (baseWidth) / static_cast<double> (baseHeight));
+        constrainer->setMinimumWidth (baseWidth / 2);
+        constrainer->setMinimumHeight (baseHeight / 2);
+    }
+
+    setSize (static_cast<int> (static_cast<float> (baseWidth) * scale),
+             static_cast<int> (static_cast<float> (baseHeight) * scale));
+
+    addAndMakeVisible (content);
+    startTimer (100);
 
     // Metering runs only while an editor exists.
     processor.editorOpen.store (true, std::memory_order_relaxed);
@@ -16,10 +33,27 @@ ThisPluginAudioProcessorEditor::ThisPluginAudioProcessorEditor (ThisPluginAudioP
 
 ThisPluginAudioProcessorEditor::~ThisPluginAudioProcessorEditor()
 {
+    settings.setValue ("uiScale", static_cast<double> (scale));
     processor.editorOpen.store (false, std::memory_order_relaxed);
+}
+
+float ThisPluginAudioProcessorEditor::sanitiseScale (const juce::var& stored)
+{
+    // A missing or damaged setting reads as "notSet" (0): such a window would be 0 x 0.
+    const auto value = static_cast<float> (static_cast<double> (stored));
+    if (! std::isfinite (value) || value <= 0.0f)
+        return 1.0f;
+    return juce::jlimit (minimumScale, maximumScale, value);
 }
 
 void ThisPluginAudioProcessorEditor::resized()
 {
-    controls.setBounds (getLocalBounds());
+    scale = static_cast<float> (getWidth()) / static_cast<float> (baseWidth);
+    content.setBounds (0, 0, baseWidth, baseHeight);
+}
+
+void ThisPluginAudioProcessorEditor::timerCallback()
+{
+    content.setTransform (juce::AffineTransform::scale (scale));
+    repaint();
 }

@@ -1,21 +1,47 @@
 #pragma once
 
+#include "editor/ComponentWrapper.h"
+#include "editor/SettingsFile.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ThisPluginAudioProcessor;
 
-/** The plug-in's window. For now it shows JUCE's generic controls for the nine parameters. */
-class ThisPluginAudioProcessorEditor : public juce::AudioProcessorEditor
+/** The plug-in's window: the root content at its design size, scaled by one transform to the window's size.
+    The scale is remembered per user in the settings file. */
+class ThisPluginAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
+    /** A stored scale outside these limits (or not a positive number) opens the window at 1.0 or at the
+        nearest limit. At the lower limit the window is the smallest that the corner allows. */
+    static constexpr float minimumScale = 0.5f;
+    static constexpr float maximumScale = 4.0f;
+
     explicit ThisPluginAudioProcessorEditor (ThisPluginAudioProcessor& owner);
     ~ThisPluginAudioProcessorEditor() override;
 
+    void paint (juce::Graphics&) override {}
     void resized() override;
 
+    /** The current window scale: width / 399. */
+    float getScale() const noexcept { return scale; }
+
+    /** The root content, for tests and tools that look inside the window. */
+    my::ComponentWrapper& getContent() noexcept { return content; }
+
+    /** Applies the scale transform and repaints, as the 100 ms timer does. */
+    void refresh() { timerCallback(); }
+
 private:
+    void timerCallback() override;
+    static float sanitiseScale (const juce::var& stored);
+
     ThisPluginAudioProcessor& processor;
-    juce::GenericAudioProcessorEditor controls;
+    my::ComponentWrapper content;
+    SettingsFile settings;
+    int baseWidth = 399;
+    int baseHeight = 350;
+    float scale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThisPluginAudioProcessorEditor)
 };

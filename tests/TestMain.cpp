@@ -1,10 +1,24 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Parameter trees, attachments and hosted plug-ins need JUCE's message manager on the test's thread.
+#include <cstdlib>
+
+// Parameter trees, attachments, editors and hosted plug-ins need JUCE's message manager on the test's thread.
+// Editors read and write the per-user settings file: point it at a scratch folder, never the user's own.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+
+    const auto scratch = juce::File::createTempFile ("vexa-test-config");
+    scratch.createDirectory();
+    setenv ("XDG_CONFIG_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    scratch.deleteRecursively();
+    return result;
 }

@@ -1,0 +1,170 @@
+#include "plugin/PluginProcessor.h"
+#include "widgets/ComboBoxCPreNext.h"
+#include "widgets/Render.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+float normalised (ThisPluginAudioProcessor& p, const char* id)
+{
+    return p.apvts.getParameter (id)->getValue();
+}
+
+// Whether the text (left of the arrow) is drawn in this colour.
+bool textIs (juce::Component& box, juce::uint32 colour)
+{
+    const auto image = test::render (box, juce::Colour (0xFF232323));
+    return test::near (test::brightest (image, { 2, 2, box.getWidth() - 20, box.getHeight() - 4 }), juce::Colour (colour), 8);
+}
+} // namespace
+
+TEST (ComboBoxC, FillsSelectsAndBinds)
+{
+    ThisPluginAudioProcessor p;
+    th::Parameters defs;
+    p.apvts.getParameter ("boost")->setValueNotifyingHost (0.5f); // "x3"
+    p.apvts.copyState();
+
+    zyl::ComboBoxC box;
+    box.attach (p.apvts, defs.boost, "boost");
+    box.setSize (80, 20);
+    test::pump();
+
+    EXPECT_EQ (box.getNumItems(), 5);
+    EXPECT_EQ (box.getItemText (4), "x10");
+    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_EQ (box.getComponentID(), "boost");
+
+    // A choice in the list is one undo transaction.
+    box.setSelectedId (5, juce::sendNotificationSync);
+    test::pump (700);
+    EXPECT_FLOAT_EQ (normalised (p, "boost"), 1.0f);
+    EXPECT_TRUE (p.undoManager.undo());
+    EXPECT_FLOAT_EQ (normalised (p, "boost"), 0.5f);
+    test::pump();
+    EXPECT_EQ (box.getSelectedId(), 3);
+}
+
+TEST (ComboBoxC, ActiveAndInactiveColours)
+{
+    ThisPluginAudioProcessor p;
+    th::Parameters defs;
+    zyl::ComboBoxC box;
+    box.attach (p.apvts, defs.type, "type");
+    box.setSize (100, 20);
+    test::pump();
+
+    EXPECT_TRUE (textIs (box, 0xFFCDCDCD));
+    box.setActive (false);
+    EXPECT_TRUE (textIs (box, 0xFF8C8C8C));
+    EXPECT_FALSE (textIs (box, 0xFFCDCDCD));
+    box.setActive (true);
+    EXPECT_TRUE (textIs (box, 0xFFCDCDCD));
+
+    // With the default colours the frame is the background.
+    const auto image = test::render (box, juce::Colour (0xFF000000));
+    EXPECT_EQ (test::argb (image, 0, 10), 0xFF232323u);
+    EXPECT_EQ (test::argb (image, 50, 0), 0xFF232323u);
+}
+
+TEST (ComboBoxCFooter, GreyTextAndVisibleFrame)
+{
+    ThisPluginAudioProcessor p;
+    th::Parameters defs;
+    zyl::ComboBoxCFooter box;
+    box.attach (p.apvts, defs.oversampling, "oversampling");
+    box.setSize (60, 20);
+    test::pump();
+
+    EXPECT_TRUE (textIs (box, 0xFFA0A0A0));
+    const auto image = test::render (box, juce::Colour (0xFF232323));
+    const auto frame = juce::Colour (0xFF232323).overlaidWith (juce::Colour (0x80CDCDCD));
+    EXPECT_TRUE (test::near (image.getPixelAt (0, 10), frame));
+    EXPECT_TRUE (test::near (image.getPixelAt (30, 19), frame));
+    EXPECT_EQ (test::argb (image, 30, 10), 0xFF232323u);
+}
+
+TEST (ComboBoxCLookAndFeel, ListMetrics)
+{
+    zyl::ComboBoxCLookAndFeel lf;
+    int w = 0, h = 0;
+    lf.getIdealPopupMenuItemSize ("Hard Clip", false, 20, w, h);
+    EXPECT_EQ (w, 5);
+    EXPECT_EQ (h, 15);
+    EXPECT_EQ (lf.getPopupMenuBorderSize(), 2);
+
+    juce::Image row (juce::Image::ARGB, 100, 15, true);
+    juce::Graphics g (row);
+    lf.active = false;
+    lf.drawPopupMenuItem (g, { 0, 0, 100, 15 }, false, true, true, false, false, "", {}, nullptr, nullptr);
+    EXPECT_TRUE (test::near (row.getPixelAt (50, 7), juce::Colour (0x80464646)));
+}
+
+TEST (ComboBoxCWithPreNextButton, LayoutStepsAndHover)
+{
+    ThisPluginAudioProcessor p;
+    th::Parameters defs;
+    zyl::ComboBoxCWithPreNextButton selector;
+    juce::String hint;
+    selector.hintTarget = &hint;
+    selector.attach (p.apvts, defs.type, "type");
+    selector.setSize (140, 20);
+
+    EXPECT_EQ (selector.box.getBounds(), juce::Rectangle<int> (0, 0, 98, 20));
+    EXPECT_EQ (selector.stepButtons.getBounds(), juce::Rectangle<int> (99, 0, 41, 20));
+    EXPECT_EQ (selector.stepButtons.previousButton.getBounds(), juce::Rectangle<int> (0, 0, 20, 20));
+    EXPECT_EQ (selector.stepButtons.nextButton.getBounds(), juce::Rectangle<int> (21, 0, 20, 20));
+    EXPECT_EQ (selector.getComponentID(), "type");
+    EXPECT_EQ (selector.box.getComponentID(), "");
+
+    auto& next = selector.stepButtons.nextButton;
+    auto& previous = selector.stepButtons.previousButton;
+
+    // Previous from the first choice wraps to the last, next from the last to the first.
+    previous.triggerClick();
+    test::pump();
+    EXPECT_FLOAT_EQ (normalised (p, "type"), 1.0f);
+    next.triggerClick();
+    test::pump();
+    EXPECT_FLOAT_EQ (normalised (p, "type"), 0.0f);
+    next.triggerClick();
+    test::pump();
+    EXPECT_NEAR (normalised (p, "type"), 1.0f / 3.0f, 1e-6f);
+    EXPECT_EQ (selector.box.getSelectedId(), 2);
+
+    // Steps join the open transaction instead of starting their own: one undo takes back the list choice and
+    // the step after it.
+    selector.box.setSelectedId (4, juce::sendNotificationSync);
+    test::pump (700);
+    previous.triggerClick();
+    test::pump (700);
+    EXPECT_NEAR (normalised (p, "type"), 2.0f / 3.0f, 1e-6f);
+    p.undoManager.undo();
+    EXPECT_NEAR (normalised (p, "type"), 1.0f / 3.0f, 1e-6f);
+
+    // Hover is checked on repaint; the pointer is not over the selector here.
+    selector.hintShown = true;
+    hint = "type";
+    test::render (selector);
+    EXPECT_EQ (hint, "");
+    EXPECT_FALSE (selector.hintShown);
+    test::render (selector);
+    EXPECT_EQ (hint, "");
+}
+
+TEST (ComboBoxCWithPreNextButton, InactiveChevrons)
+{
+    ThisPluginAudioProcessor p;
+    th::Parameters defs;
+    zyl::ComboBoxCWithPreNextButton selector;
+    selector.attach (p.apvts, defs.type, "type");
+    selector.setSize (140, 20);
+
+    const auto chevronColours = [&] (juce::uint32 colour)
+    { return test::containsColour (test::render (selector), { 99, 0, 41, 20 }, colour); };
+    EXPECT_TRUE (chevronColours (0xFFCDCDCD));
+    selector.setActive (false);
+    EXPECT_TRUE (chevronColours (0xFF8C8C8C));
+    EXPECT_FALSE (chevronColours (0xFFCDCDCD));
+}

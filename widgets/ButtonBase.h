@@ -1,0 +1,44 @@
+#pragma once
+
+#include "widgets/ColourTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace my
+{
+
+/** A flat toggle button that draws itself: a rounded face with its text centred one pixel low, coloured by the
+    toggle state and lightened while hovered. Every click flips the toggle state. Can be bound to a bool
+    parameter and reports hovering to the hint box. */
+class ButtonBase : public juce::TextButton
+{
+public:
+    enum ColourSlot
+    {
+        faceOn = 0,
+        faceOff = 2,
+        textOn = 7,
+        textOff = 8
+    };
+
+    ButtonBase();
+
+    /** Binds the toggle state to the bool parameter `id` (every click one undoable change); an unknown id leaves
+        the button unbound. */
+    void attachToParameter (juce::AudioProcessorValueTreeState& valueTree, const juce::String& id);
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void paint (juce::Graphics& g) override;
+
+    ColourTable colours;
+    juce::Font font { "Arial", 11.0f, juce::Font::plain };
+    bool hovered = false;
+    bool active = true;
+    juce::String* hintTarget = nullptr;
+    float cornerSize = 3.0f;
+    float textOffsetY = 1.0f;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+};
+
+} // namespace my

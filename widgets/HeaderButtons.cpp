@@ -1,0 +1,113 @@
+#include "widgets/HeaderButtons.h"
+
+#include "widgets/IconPaths.h"
+#include "widgets/Palette.h"
+
+namespace zyl
+{
+
+HeaderButtonBase::HeaderButtonBase()
+    : headerColours ({ { faceOn, juce::Colour (0xFF232323) },
+                       { faceOnInactive, juce::Colour (0xFF232323) },
+                       { faceOff, juce::Colour (0xFF232323) },
+                       { iconOn, juce::Colour (0xFFA0A0A0) },
+                       { iconOnInactive, juce::Colour (0x80A0A0A0) },
+                       { iconOff, juce::Colour (0x80A0A0A0) } })
+{
+}
+
+void HeaderButtonBase::setIcon (const juce::Path& newIcon)
+{
+    icon = newIcon;
+    iconArea = { 4, 4, 12, 12 };
+}
+
+void HeaderButtonBase::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    if (hintTarget != nullptr)
+        *hintTarget = getComponentID();
+}
+
+void HeaderButtonBase::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    if (hintTarget != nullptr)
+        *hintTarget = {};
+}
+
+void HeaderButtonBase::paint (juce::Graphics& g)
+{
+    const bool on = getToggleState();
+    juce::Path face;
+    face.addRoundedRectangle (0.0f, 0.0f, static_cast<float> (getWidth()), static_cast<float> (getHeight()),
+                              static_cast<float> (headerCornerSize));
+
+    g.setColour (headerColours[on ? (active ? faceOn : faceOnInactive) : faceOff]);
+    g.fillPath (face);
+
+    if (hovered)
+    {
+        g.setColour (palette::hoverHeader);
+        g.fillPath (face);
+    }
+
+    icon.applyTransform (icon.getTransformToScaleToFit (iconArea.toFloat(), true, juce::Justification::centred));
+    g.setColour (headerColours[on ? (active ? iconOn : iconOnInactive) : iconOff]);
+    g.fillPath (icon);
+}
+
+HeaderButtonMomentaryBase::HeaderButtonMomentaryBase()
+{
+    headerColours.set (iconOn, juce::Colour (0x80A0A0A0));
+}
+
+ButtonHeaderPower::ButtonHeaderPower()
+{
+    setIcon (IconPaths().power);
+    headerColours.set (faceOn, juce::Colour (0xFF5FB4FF));
+    headerColours.set (faceOnInactive, juce::Colour (0xFF787878));
+    headerColours.set (faceOff, juce::Colour (0xFF232323));
+    headerColours.set (iconOn, juce::Colour (0xFF141414));
+    headerColours.set (iconOnInactive, juce::Colour (0xFF141414));
+    headerColours.set (iconOff, juce::Colour (0x80A0A0A0));
+}
+
+ButtonBack::ButtonBack()
+{
+    setIcon (IconPaths().back);
+    setComponentID ("undo");
+}
+
+ButtonForward::ButtonForward()
+{
+    setIcon (IconPaths().forward);
+    setComponentID ("redo");
+}
+
+ButtonUndoRedo::ButtonUndoRedo()
+{
+    addAndMakeVisible (undoButton);
+    addAndMakeVisible (redoButton);
+}
+
+void ButtonUndoRedo::setUndoManager (juce::UndoManager* undoManager)
+{
+    undoButton.onClick = [undoManager] { if (undoManager != nullptr) undoManager->undo(); };
+    redoButton.onClick = [undoManager] { if (undoManager != nullptr) undoManager->redo(); };
+}
+
+void ButtonUndoRedo::setHintTarget (juce::String* target)
+{
+    undoButton.hintTarget = target;
+    redoButton.hintTarget = target;
+}
+
+void ButtonUndoRedo::resized()
+{
+    const int half = static_cast<int> (static_cast<float> (getWidth() - 1) * 0.5f);
+    undoButton.setBounds (0, 0, half, getHeight());
+    redoButton.setBounds (half + 1, 0, half, getHeight());
+}
+
+} // namespace zyl

@@ -1,0 +1,36 @@
+#include "widgets/HintBox.h"
+
+#include "widgets/Fonts.h"
+
+namespace zyl
+{
+
+HintBox::HintBox()
+    : colours ({ { background, juce::Colour (0xFF232323) },
+                 { frame, juce::Colour (0x80A0A0A0) },
+                 { text, juce::Colour (0xFFA0A0A0) } })
+    , font (fonts::fontArial12_5())
+{
+}
+
+void HintBox::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    g.fillAll (colours[background]);
+
+    if (drawFrame)
+    {
+        juce::Path outline;
+        outline.addRectangle (0.5f, 0.5f, static_cast<float> (w) - 1.0f, static_cast<float> (h) - 1.0f);
+        g.setColour (colours[frame]);
+        g.strokePath (outline, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    g.setFont (font);
+    g.setColour (colours[text]);
+    const auto hint = registry != nullptr ? registry->getCurrentText() : juce::String();
+    g.drawText (hint, juce::Rectangle<int> (5, 1, w - 5, h), juce::Justification::centredLeft, true);
+}
+
+} // namespace zyl
