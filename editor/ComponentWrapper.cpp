@@ -7,8 +7,33 @@ namespace my
 
 ComponentWrapper::ComponentWrapper (ThisPluginAudioProcessor& owner)
     : processor (&owner)
+    , header (owner)
+    , scope (owner, owner.inputRange)
+    , control (owner)
+    , footer (owner)
+    , meter (owner)
 {
+    addAndMakeVisible (header);
+    addAndMakeVisible (scope);
+    addAndMakeVisible (control);
+    addAndMakeVisible (footer);
+    addAndMakeVisible (meter);
+
+    connectHints();
     registerHelpTexts();
+}
+
+void ComponentWrapper::connectHints()
+{
+    auto* target = &hints.currentId;
+    header.bar.powerButton.hintTarget = target;
+    header.bar.undoRedo.setHintTarget (target);
+    scope.typeSelector.hintTarget = target;
+    for (auto& dial : control.dials)
+        dial.hintTarget = target;
+    control.boostSelector.hintTarget = target;
+    footer.oversamplingSelector.hintTarget = target;
+    footer.hintBox.registry = &hints;
 }
 
 ComponentWrapper::~ComponentWrapper() = default;
@@ -40,6 +65,12 @@ void ComponentWrapper::paint (juce::Graphics& g)
 
 void ComponentWrapper::resized()
 {
+    const int w = getWidth();
+    header.setBounds (0, 0, w, 32);
+    scope.setBounds (0, 32, w - 60, 180);
+    control.setBounds (0, 212, w, 90);
+    meter.setBounds (w - 60, 32, 60, 180);
+    footer.setBounds (0, 302, w, 50);
 }
 
 } // namespace my

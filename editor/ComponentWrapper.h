@@ -1,6 +1,11 @@
 #pragma once
 
+#include "displays/SectionLevelMeter.h"
 #include "editor/HintRegistry.h"
+#include "sections/HeaderZylarD.h"
+#include "sections/SectionControl.h"
+#include "sections/SectionFooter.h"
+#include "sections/SectionScope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +15,8 @@ namespace my
 {
 
 /** The root content of the window, always laid out at the 399 x 350 design size; the editor scales it as a
-    whole. Owns the help-text registry and the sections. */
+    whole. Owns the help-text registry and the five sections, and wires every hint-aware widget to the
+    registry. */
 class ComponentWrapper : public juce::Component
 {
 public:
@@ -25,8 +31,14 @@ public:
 
     ThisPluginAudioProcessor* processor;
     HintRegistry hints;
+    my::SectionHeader header;
+    my::SectionScope scope;
+    my::SectionControl control;
+    th::SectionFooter footer;
+    th::SectionLevelMeter meter;
 
 private:
+    void connectHints();
     void registerHelpTexts();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComponentWrapper)

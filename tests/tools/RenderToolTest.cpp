@@ -1,6 +1,6 @@
 // The render tool as a user runs it: a child process with arguments, an exit code, a file and a summary.
 
-#include "hosting/DefaultSignal.h"
+#include "common/DefaultSignal.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ParameterText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -19,12 +21,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, d
 
 /** The hosted parameter for one of our ids, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
-
-/** What a value typed by a user means for a hosted parameter: the normalised value for a plain number
-    within the parameter's range, or for one of its value texts (case-insensitive, or a choice index).
-    Returns nothing and sets `error` when the text is neither. */
-std::optional<float> normalisedValueFor (juce::AudioProcessorParameter& parameter, const juce::String& text,
-                                         juce::String& error);
 
 /** Lets the hosted plug-in's messages (latency and parameter updates) arrive. */
 void pumpMessages (int milliseconds);

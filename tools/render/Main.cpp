@@ -1,7 +1,7 @@
 // vexa-render: renders audio through the built zyl Vexa VST3 module, loaded through JUCE's VST3 hosting the
 // same way a DAW loads it, and reports what the host sees.
 
-#include "hosting/DefaultSignal.h"
+#include "common/DefaultSignal.h"
 #include "hosting/HostedVexa.h"
 #include "render/RenderOptions.h"
 

@@ -1,4 +1,4 @@
-#include "hosting/DefaultSignal.h"
+#include "common/DefaultSignal.h"
 
 #include <cmath>
 

@@ -1,0 +1,85 @@
+#include "displays/LevelMeterGui.h"
+
+namespace my
+{
+
+LevelMeterGui::LevelMeterGui (const LevelMeterSource* meterSource)
+    : colours ({ { background, juce::Colour (0xFF555555) },
+                 { rmsAndHeld, juce::Colour (0xFFFFA500) },
+                 { fastPeak, juce::Colour (0xFF800080) },
+                 { unused, juce::Colour (0xFFFF0000) },
+                 { zeroLine, juce::Colour (0xFF808080) } })
+    , source (meterSource)
+{
+    startTimer (100);
+}
+
+LevelMeterGui::~LevelMeterGui()
+{
+    stopTimer();
+}
+
+void LevelMeterGui::refresh()
+{
+    if (source != nullptr)
+    {
+        fastPeakDb = source->fastPeak();
+        heldPeakDb = source->heldPeak();
+        rmsLevelDb = source->rmsLevel();
+    }
+    repaint();
+}
+
+void LevelMeterGui::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const float lo = minDb;
+    const float hi = maxDb;
+    const bool over = heldPeakDb > 0.0f;
+    const juce::Colour red (0xFFFF0000);
+
+    g.fillAll (colours[background]);
+
+    const auto bar = [&] (float db, juce::Colour colour)
+    {
+        const float p = (juce::jlimit (lo, hi, db) - lo) / (hi - lo);
+        juce::Path rect;
+        rect.addRectangle (0.0f, (1.0f - p) * h, w, p * h);
+        g.setColour (colour);
+        g.fillPath (rect);
+    };
+
+    if (active)
+    {
+        bar (fastPeakDb, over ? juce::Colour (0x80FF0000) : colours[fastPeak]);
+        bar (rmsLevelDb, over ? red : colours[rmsAndHeld]);
+
+        const float p = (heldPeakDb - lo) / (hi - lo);
+        g.setColour (over ? red : colours[rmsAndHeld]);
+        g.fillRect (juce::Rectangle<float> (0.0f, (1.0f - p) * h, w, 2.0f));
+    }
+
+    if (hi > 0.0f)
+    {
+        g.setColour (colours[zeroLine]);
+        g.fillRect (juce::Rectangle<float> (0.0f, hi / (hi - lo) * h, w, 1.0f));
+    }
+}
+
+} // namespace my
+
+namespace zyl
+{
+
+LevelMeter::LevelMeter (const LevelMeterSource* meterSource)
+    : my::LevelMeterGui (meterSource)
+{
+    colours.set (background, juce::Colour (0xFF373737));
+    colours.set (rmsAndHeld, juce::Colour (0xFF5FB4FF));
+    colours.set (fastPeak, juce::Colour (0xFF2F5A7F));
+    colours.set (unused, juce::Colour (0xFFFF0000));
+    colours.set (zeroLine, juce::Colour (0xFF505050));
+}
+
+} // namespace zyl

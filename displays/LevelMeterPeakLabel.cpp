@@ -1,0 +1,52 @@
+#include "displays/LevelMeterPeakLabel.h"
+
+#include "plugin/FormatNumber.h"
+#include "widgets/Fonts.h"
+
+namespace my
+{
+
+LevelMeterPeakLabel::LevelMeterPeakLabel()
+    : colours ({ { text, juce::Colour (0xFFCDCDCD) },
+                 { textOver, juce::Colour (0xFFFF0000) },
+                 { textInactive, juce::Colour (0xFF8C8C8C) } })
+{
+    addAndMakeVisible (label);
+    label.setText ({}, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setEditable (false);
+    label.setFont (fonts::fontArial12_5());
+    startTimer (100);
+}
+
+LevelMeterPeakLabel::~LevelMeterPeakLabel()
+{
+    stopTimer();
+}
+
+void LevelMeterPeakLabel::refresh()
+{
+    float a = primarySource != nullptr ? primarySource->heldPeak() : floorDb;
+    if (secondarySource != nullptr)
+        a = std::max (a, secondarySource->fastPeak());
+
+    label.setText (active && a > floorDb ? my::formatNumber (a) : juce::String ("-Inf"), juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, colours[! active ? textInactive : (a > 0.0f ? textOver : text)]);
+}
+
+void LevelMeterPeakLabel::resized()
+{
+    label.setBounds (getLocalBounds());
+}
+
+} // namespace my
+
+namespace zyl
+{
+
+LevelMeterPeakLabel::LevelMeterPeakLabel()
+{
+    colours.set (text, juce::Colour (0xFF5FB4FF));
+}
+
+} // namespace zyl

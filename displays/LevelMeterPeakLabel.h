@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dsp/LevelMeterSource.h"
+#include "widgets/Labels.h"
+
+namespace my
+{
+
+/** A numeric peak readout: the held peak of the primary source, or the fast peak of the secondary one when
+    that is higher; "-Inf" at the floor or when inactive. Polls every 100 ms. */
+class LevelMeterPeakLabel : public juce::Component, private juce::Timer
+{
+public:
+    enum ColourSlot
+    {
+        text = 0,
+        textOver = 1,
+        textInactive = 2
+    };
+
+    LevelMeterPeakLabel();
+    ~LevelMeterPeakLabel() override;
+
+    /** Reads the sources and updates the text and its colour; the timer calls this every 100 ms. */
+    void refresh();
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+    ColourTable colours;
+    bool active = true;
+    const LevelMeterSource* primarySource = nullptr;
+    const LevelMeterSource* secondarySource = nullptr;
+    zyl::Label label;
+    float floorDb = -72.0f;
+
+private:
+    void timerCallback() override { refresh(); }
+};
+
+} // namespace my
+
+namespace zyl
+{
+
+class LevelMeterPeakLabel : public my::LevelMeterPeakLabel
+{
+public:
+    LevelMeterPeakLabel();
+};
+
+} // namespace zyl

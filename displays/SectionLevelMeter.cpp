@@ -1,0 +1,84 @@
+#include "displays/SectionLevelMeter.h"
+
+#include "plugin/PluginProcessor.h"
+
+namespace th
+{
+
+SectionLevelMeter::SectionLevelMeter (ThisPluginAudioProcessor& owner)
+    : processor (&owner)
+    , colours ({ { 0, juce::Colour (0xFF141414) } })
+    , meters { zyl::LevelMeter (&owner.inputMeters[0]), zyl::LevelMeter (&owner.inputMeters[1]),
+               zyl::LevelMeter (&owner.outputMeters[0]), zyl::LevelMeter (&owner.outputMeters[1]) }
+{
+    for (auto& meter : meters)
+        addAndMakeVisible (meter);
+
+    for (auto& meter : meters)
+    {
+        meter.minDb = -60.0f;
+        meter.maxDb = 6.0f;
+    }
+
+    for (auto& readout : peakLabels)
+    {
+        addAndMakeVisible (readout);
+        readout.label.setFontHeight (10.5f);
+    }
+
+    peakLabels[0].primarySource = &owner.inputMeters[0];
+    peakLabels[0].secondarySource = &owner.inputMeters[1];
+    peakLabels[1].primarySource = &owner.outputMeters[0];
+    peakLabels[1].secondarySource = &owner.outputMeters[1];
+
+    for (auto& caption : captions)
+    {
+        addAndMakeVisible (caption);
+        caption.setJustificationType (juce::Justification::centred);
+        caption.setFontHeight (10.5f);
+    }
+    captions[0].setText ("In", juce::dontSendNotification);
+    captions[1].setText ("Out", juce::dontSendNotification);
+
+    startTimer (100);
+}
+
+SectionLevelMeter::~SectionLevelMeter()
+{
+    stopTimer();
+}
+
+void SectionLevelMeter::refresh()
+{
+    const bool active = processor->apvts.getRawParameterValue ("active")->load() != 0.0f;
+    for (auto& meter : meters)
+        meter.active = active;
+    for (auto& readout : peakLabels)
+        readout.active = active;
+    for (auto& caption : captions)
+        caption.setActive (active);
+}
+
+void SectionLevelMeter::paint (juce::Graphics& g)
+{
+    const auto h = static_cast<float> (getHeight());
+    g.fillAll (colours[0]);
+    g.setColour (juce::Colour (0xFF373737));
+    g.drawLine (0.0f, 0.0f, 0.0f, h, 2.0f);
+}
+
+void SectionLevelMeter::resized()
+{
+    const int H = getHeight();
+    const int b = H - 43;
+    meters[0].setBounds (8, 6, 6, b);
+    meters[1].setBounds (meters[0].getRight() + 2, 6, 6, b);
+    peakLabels[0].setBounds (-2, H - 33, 34, 19);
+    captions[0].setBounds (-2, H - 19, 34, 19);
+    meters[2].setBounds (38, 6, 6, b);
+    meters[3].setBounds (meters[2].getRight() + 2, 6, 6, b);
+    peakLabels[1].setBounds (28, H - 33, 34, 19);
+    captions[1].setBounds (28, H - 19, 34, 19);
+}
+
+} // namespace th

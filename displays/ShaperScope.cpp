@@ -1,0 +1,143 @@
+#include "displays/ShaperScope.h"
+
+#include "dsp/ShaperCurves.h"
+
+namespace th
+{
+
+ShaperScope::ShaperScope (juce::AudioProcessorValueTreeState* tree, InputRange* range)
+    : valueTree (tree)
+    , inputRange (range)
+    , colours ({ { unusedBackground, juce::Colour (0xFF141414) },
+                 { axis, juce::Colour (0xFF505050) },
+                 { frame, juce::Colour (0xFF373737) },
+                 { curve, juce::Colour (0xFF5FB4FF) },
+                 { curveInactive, juce::Colour (0xFF787878) },
+                 { unusedCurveHalf, juce::Colour (0x805FB4FF) } })
+{
+    startTimer (50);
+}
+
+ShaperScope::~ShaperScope()
+{
+    stopTimer();
+}
+
+float ShaperScope::driveGain() const
+{
+    return juce::Decibels::decibelsToGain (driveDb);
+}
+
+void ShaperScope::refresh()
+{
+    if (valueTree != nullptr)
+    {
+        const auto raw = [this] (const char* id)
+        {
+            auto* value = valueTree->getRawParameterValue (id);
+            return value != nullptr ? value->load() : 0.0f;
+        };
+
+        const int boost = juce::jlimit (0, (int) boostFactors.size() - 1, static_cast<int> (raw ("boost")));
+        driveDb = raw ("gain") * boostFactors[(size_t) boost];
+        type = static_cast<int> (raw ("type"));
+        offset = raw ("offset");
+    }
+
+    const float g = driveDb > -100.0f ? std::pow (10.0f, driveDb * 0.05f) : 0.0f;
+    if (inputRange != nullptr)
+    {
+        rangeHigh = inputRange->takeMax() * g;
+        rangeLow = inputRange->takeMin() * g;
+    }
+
+    repaint();
+}
+
+float ShaperScope::xFor (float input) const
+{
+    const float halfSpan = spanFactor * driveGain();
+    return ((input - offset + halfSpan) / (2.0f * halfSpan)) * (static_cast<float> (getWidth()) - 13.0f) + 6.5f;
+}
+
+float ShaperScope::yFor (float output) const
+{
+    return (1.0f - output) / 2.0f * (static_cast<float> (getHeight()) - 13.0f) + 6.5f;
+}
+
+float ShaperScope::shape (float input) const
+{
+    switch (type)
+    {
+        case 0: return hardClip (input);
+        case 1: return softClip (input);
+        case 2: return sinClip (input);
+        case 3: return tanhClip (input);
+        default: return 0.0f;
+    }
+}
+
+template <typename Keep>
+juce::Path ShaperScope::curvePath (Keep keep) const
+{
+    const float g = driveGain();
+    const float halfSpan = spanFactor * g;
+    const float step = (2.0f * spanFactor * g) / 1000.0f;
+
+    juce::Path path;
+    bool started = false;
+    for (float e = offset - halfSpan; e <= offset + halfSpan; e += step)
+    {
+        if (! keep (e))
+            continue;
+        const juce::Point<float> point (xFor (e), yFor (shape (e)));
+        if (! started)
+            path.startNewSubPath (point);
+        else
+            path.lineTo (point);
+        started = true;
+    }
+    return path;
+}
+
+void ShaperScope::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const juce::PathStrokeType stroke1 (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const juce::PathStrokeType stroke2 (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    g.setColour (colours[frame]);
+    g.drawRect (juce::Rectangle<float> (6.5f, 6.5f, w - 13.0f, h - 13.0f), 1.0f);
+
+    g.setColour (colours[axis]);
+    juce::Path horizontal;
+    horizontal.startNewSubPath (6.5f, h / 2.0f);
+    horizontal.lineTo (w - 6.5f, h / 2.0f);
+    g.strokePath (horizontal, stroke1);
+
+    juce::Path vertical;
+    const float zeroX = xFor (0.0f);
+    vertical.startNewSubPath (zeroX, 6.5f);
+    vertical.lineTo (zeroX, h - 6.5f);
+    g.strokePath (vertical, stroke1);
+
+    if (offset != 0.0f)
+    {
+        const float dashes[] = { 6.0f, 6.0f };
+        g.drawDashedLine ({ w / 2.0f, 6.5f, w / 2.0f, h - 6.5f }, dashes, 2, 1.0f);
+    }
+
+    g.setColour (active ? colours[curve].withAlpha ((juce::uint8) 0x80) : colours[curveInactive]);
+    g.strokePath (curvePath ([] (float) { return true; }), stroke2);
+
+    if (active)
+    {
+        const float low = offset + rangeLow;
+        const float high = offset + rangeHigh;
+        g.setColour (colours[curve]);
+        g.strokePath (curvePath ([low, high] (float e) { return low <= e && e <= high; }), stroke2);
+    }
+}
+
+} // namespace th

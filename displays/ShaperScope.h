@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dsp/InputRange.h"
+#include "widgets/ColourTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+namespace th
+{
+
+/** The shaper's transfer curve for the current settings, over the shaper inputs that a full-scale signal
+    reaches (times 1.2), with the part the input signal used since the last refresh drawn brighter.
+
+    Polls the parameters and takes the input range every 50 ms; evaluates the same curve functions as the
+    shaper, never the audio thread's objects. */
+class ShaperScope : public juce::Component, private juce::Timer
+{
+public:
+    enum ColourSlot
+    {
+        unusedBackground = 0,
+        axis = 1,
+        frame = 2,
+        curve = 3,
+        curveInactive = 4,
+        unusedCurveHalf = 5
+    };
+
+    ShaperScope (juce::AudioProcessorValueTreeState* valueTree, InputRange* inputRange);
+    ~ShaperScope() override;
+
+    void setActive (bool isActive) { active = isActive; }
+
+    /** Reads the parameters and takes the input range, then repaints; the timer calls this every 50 ms. */
+    void refresh();
+
+    void paint (juce::Graphics& g) override;
+
+    /** Shaper input to x, curve output (-1 to 1) to y, in component pixels. */
+    float xFor (float input) const;
+    float yFor (float output) const;
+    float driveGain() const;
+
+    juce::AudioProcessorValueTreeState* valueTree;
+    InputRange* inputRange;
+    ColourTable colours;
+    std::array<float, 5> boostFactors { 1.0f, 2.0f, 3.0f, 5.0f, 10.0f };
+    bool active = true;
+    int type = 1;
+    float driveDb = 0.0f;
+    float offset = 0.0f;
+    float rangeHigh = 0.0f;
+    float rangeLow = 0.0f;
+    float spanFactor = 1.2f;
+
+private:
+    void timerCallback() override { refresh(); }
+    float shape (float input) const;
+
+    template <typename Keep>
+    juce::Path curvePath (Keep keep) const;
+};
+
+} // namespace th

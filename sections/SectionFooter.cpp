@@ -1,0 +1,45 @@
+#include "sections/SectionFooter.h"
+
+#include "plugin/PluginProcessor.h"
+#include "widgets/Fonts.h"
+
+namespace zyl
+{
+
+LabelFooter::LabelFooter()
+{
+    setColour (juce::Label::textColourId, juce::Colour (0xFFA0A0A0));
+    setFont (fonts::fontArial12_5());
+}
+
+} // namespace zyl
+
+namespace th
+{
+
+SectionFooter::SectionFooter (ThisPluginAudioProcessor& owner)
+    : processor (&owner)
+{
+    addAndMakeVisible (oversamplingLabel);
+    oversamplingLabel.setText ("Oversampling", juce::dontSendNotification);
+
+    addAndMakeVisible (oversamplingSelector);
+    oversamplingSelector.attach (owner.apvts, parameters.oversampling, parameters.oversampling.id);
+
+    addAndMakeVisible (hintBox);
+}
+
+void SectionFooter::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xFF232323));
+}
+
+void SectionFooter::resized()
+{
+    oversamplingLabel.setBounds (2, 5, 88, 19);
+    oversamplingSelector.setSize (50, 19);
+    oversamplingSelector.setTopLeftPosition (oversamplingLabel.getRight(), 4);
+    hintBox.setBounds (2, oversamplingSelector.getBottom() + 4, getWidth() - 4, 19);
+}
+
+} // namespace th

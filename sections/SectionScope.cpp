@@ -1,0 +1,42 @@
+#include "sections/SectionScope.h"
+
+#include "plugin/PluginProcessor.h"
+
+namespace my
+{
+
+SectionScope::SectionScope (ThisPluginAudioProcessor& owner, InputRange& inputRange)
+    : processor (&owner)
+    , shaperScope (&owner.apvts, &inputRange)
+{
+    addAndMakeVisible (shaperScope);
+    addAndMakeVisible (typeSelector);
+    typeSelector.attach (owner.apvts, parameters.type, parameters.type.id);
+    startTimer (100);
+}
+
+SectionScope::~SectionScope()
+{
+    stopTimer();
+}
+
+void SectionScope::refresh()
+{
+    const bool active = processor->apvts.getRawParameterValue ("active")->load() != 0.0f;
+    shaperScope.setActive (active);
+    typeSelector.setActive (active);
+}
+
+void SectionScope::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xFF141414));
+}
+
+void SectionScope::resized()
+{
+    const int w = getWidth();
+    shaperScope.setBounds (0, 0, w, 150);
+    typeSelector.setBounds ((w - 140) / 2, shaperScope.getBottom() + 2, 140, 20);
+}
+
+} // namespace my

@@ -1,0 +1,158 @@
+// vexa-snapshot: renders the plug-in's window to a PNG without a display. A signal runs through the processor
+// while the editor is open, so the meters and the scope show what they would in a host.
+
+#include "common/DefaultSignal.h"
+#include "common/ParameterText.h"
+#include "editor/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+int fail (int code, const juce::String& message)
+{
+    std::cerr << "vexa-snapshot: error: " << message << std::endl;
+    return code;
+}
+
+const char* const usage =
+    "Usage: vexa-snapshot [options]\n"
+    "\n"
+    "Writes a PNG of the zyl Vexa window after running a signal through the processor.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE     the PNG to write (default vexa-window.png)\n"
+    "  -s, --set ID=VALUE    set a parameter, as in vexa-render (e.g. --set gain=6 --set type=Tanh)\n"
+    "  -c, --scale FACTOR    window scale, 0.5 to 4 (default 1)\n"
+    "  -g, --signal NAME     'music' (built-in chord and drums, default), 'sine' (0 dBFS, 997 Hz) or 'silence'\n"
+    "  -h, --help            show this text\n";
+
+juce::AudioBuffer<float> makeSignal (const juce::String& name, double sampleRate)
+{
+    if (name == "silence")
+    {
+        juce::AudioBuffer<float> silence (2, (int) sampleRate);
+        silence.clear();
+        return silence;
+    }
+    if (name == "sine")
+    {
+        juce::AudioBuffer<float> sine (2, (int) sampleRate);
+        for (int n = 0; n < sine.getNumSamples(); ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                sine.setSample (ch, n, (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * n / sampleRate));
+        return sine;
+    }
+    return vexa::makeDefaultSignal (sampleRate, 1.0);
+}
+
+int run (const juce::StringArray& args)
+{
+    auto output = juce::File::getCurrentWorkingDirectory().getChildFile ("vexa-window.png");
+    float scale = 1.0f;
+    juce::String signal = "music";
+    std::vector<std::pair<juce::String, juce::String>> settings;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "-h" || arg == "--help")
+        {
+            std::cout << usage;
+            return 0;
+        }
+        if (! hasValue)
+            return fail (2, "unknown or incomplete option '" + arg + "' (see --help)");
+
+        const auto value = args[++i];
+        if (arg == "-o" || arg == "--output")
+            output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "-c" || arg == "--scale")
+        {
+            scale = value.getFloatValue();
+            if (! value.containsOnly ("0123456789.") || scale < 0.5f || scale > 4.0f)
+                return fail (2, "scale must be from 0.5 to 4, got '" + value + "'");
+        }
+        else if (arg == "-g" || arg == "--signal")
+        {
+            if (value != "music" && value != "sine" && value != "silence")
+                return fail (2, "signal must be music, sine or silence, got '" + value + "'");
+            signal = value;
+        }
+        else if ((arg == "-s" || arg == "--set") && value.contains ("="))
+            settings.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                   value.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
+        else
+            return fail (2, "unknown or incomplete option '" + arg + "' (see --help)");
+    }
+
+    ThisPluginAudioProcessor processor;
+    for (const auto& [id, text] : settings)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        if (parameter == nullptr)
+            return fail (2, "unknown parameter id '" + id + "'");
+        juce::String error;
+        const auto normalised = vexa::normalisedValueFor (*parameter, text, error);
+        if (! normalised)
+            return fail (2, id + ": " + error);
+        parameter->setValueNotifyingHost (*normalised);
+    }
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    std::unique_ptr<ThisPluginAudioProcessorEditor> editor (
+        dynamic_cast<ThisPluginAudioProcessorEditor*> (processor.createEditor()));
+    editor->setSize ((int) (399.0f * scale), (int) (350.0f * scale));
+
+    // Run the signal with the editor open, as in a host, then let the displays' timers pick it up.
+    auto audio = makeSignal (signal, sampleRate);
+    juce::MidiBuffer midi;
+    for (int start = 0; start + blockSize <= audio.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, blockSize);
+        processor.processBlock (block, midi);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+
+    // The scope shows the input range of its last 50 ms tick: give it the signal's last 50 ms.
+    const int lastTick = (int) (sampleRate * 0.05);
+    juce::AudioBuffer<float> tail (audio.getArrayOfWritePointers(), 2, audio.getNumSamples() - lastTick, lastTick);
+    processor.processBlock (tail, midi);
+    editor->getContent().scope.shaperScope.refresh();
+    editor->refresh();
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    output.deleteFile();
+    juce::FileOutputStream stream (output);
+    if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        return fail (1, "cannot write " + output.getFullPathName());
+
+    std::cout << "wrote " << output.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
+              << ")" << std::endl;
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    // The editor reads and writes the per-user settings file; a picture must not change the user's window size.
+    const auto scratch = juce::File::createTempFile ("vexa-snapshot-config");
+    setenv ("XDG_CONFIG_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+    struct Cleanup
+    {
+        juce::File folder;
+        ~Cleanup() { folder.deleteRecursively(); }
+    } cleanup { scratch };
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    return run (args);
+}
