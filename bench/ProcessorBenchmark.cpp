@@ -87,6 +87,26 @@ void oversamplerOnly (benchmark::State& state, int factor, int blockSize)
     state.counters["frames"] = blockSize;
 }
 
+void meterSources (benchmark::State& state, int blockSize)
+{
+    std::array<LevelMeterSource, 4> sources { LevelMeterSource (0), LevelMeterSource (1), LevelMeterSource (0),
+                                              LevelMeterSource (1) };
+    for (auto& s : sources)
+        s.prepare (sampleRate);
+    const auto buffer = testSignal (blockSize);
+    InputRange range;
+
+    for (auto _ : state)
+    {
+        range.update (buffer);
+        for (auto& s : sources)
+            s.process (buffer);
+        benchmark::DoNotOptimize (sources[0].fastPeak());
+    }
+    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["frames"] = blockSize;
+}
+
 void plainCopy (benchmark::State& state, int blockSize)
 {
     auto source = testSignal (blockSize);
@@ -154,6 +174,7 @@ void registerAll()
     {
         const auto suffix = "/" + std::to_string (block);
         benchmark::RegisterBenchmark (("copy" + suffix).c_str(), plainCopy, block)->UseRealTime();
+        benchmark::RegisterBenchmark (("meters" + suffix).c_str(), meterSources, block)->UseRealTime();
 
         for (int factor = 1; factor <= 4; ++factor)
             benchmark::RegisterBenchmark ((std::string ("oversampler/") + factorNames[factor] + suffix).c_str(),

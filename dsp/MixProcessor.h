@@ -23,6 +23,10 @@ public:
     void process (juce::dsp::AudioBlock<float>& dry, const juce::dsp::AudioBlock<float>& wet) noexcept;
 
     float currentMix() const noexcept { return ramp.getCurrentValue(); }
+    bool isSmoothing() const noexcept { return ramp.isSmoothing(); }
+
+    /** The proportion every sample gets while the ramp is not moving: its target, clamped to [0, 1]. */
+    float settledMix() const noexcept { return juce::jlimit (0.0f, 1.0f, ramp.getTargetValue()); }
 
 private:
     float mixAmount = 0.0f;

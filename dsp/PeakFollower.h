@@ -36,6 +36,34 @@ public:
             counter = 0;
     }
 
+    /** `count` steps with a level below the follower's own: only the hold counter and the fall move, so they
+        are applied in one go with the same float additions the steps would make. */
+    void skip (int count, int hold) noexcept
+    {
+        if (count <= 0)
+            return;
+
+        if (counter > wrapLimit - 1 - count)
+        {
+            for (int i = 0; i < count; ++i)
+                step (-1000.0f, hold);
+            return;
+        }
+
+        const int first = counter; // the step's n runs from first to first + count - 1
+        const int fallFrom = first > hold + 1 ? first : hold + 1;
+        for (int falls = first + count - fallFrom; falls > 0 && levelDb > floorDb; --falls)
+        {
+            levelDb += decayPerSample;
+            if (levelDb < floorDb)
+                levelDb = floorDb;
+        }
+
+        counter = first + count;
+        if (counter >= wrapLimit)
+            counter = 0;
+    }
+
     float levelDb = floorDb;
     float decayPerSample = -fallDbPerSecond / 44100.0f;
     int counter = 0;

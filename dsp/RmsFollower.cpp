@@ -6,7 +6,7 @@
 void RmsFollower::prepare (float newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    holdThreshold = static_cast<double> (sampleRate) * 0.01;
+    holdSamples = static_cast<int> (std::floor (static_cast<double> (sampleRate) * 0.01));
     decayPerSample = -50.0f / sampleRate;
     squares.fill (0.0f);
     means.fill (0.0f);

@@ -25,24 +25,38 @@ public:
         if (squareIndex == squareCount - 1)
             refresh();
 
-        if (currentDb >= heldDb)
+        hold();
+    }
+
+    /** The same as step() for each of `count` samples, in runs between two refreshes. */
+    void process (const float* samples, int count) noexcept
+    {
+        while (count > 0)
         {
-            heldDb = currentDb;
-            holdCounter = 0;
+            // Samples until squareIndex reaches squareCount - 1, where a refresh follows the square's write.
+            const int untilRefresh = (squareCount - 1 - squareIndex + squareCount - 1) % squareCount + 1;
+            const int run = count < untilRefresh ? count : untilRefresh;
+
+            // The squares, in at most two straight stretches around the window's wrap.
+            const int first = run < squareCount - squareIndex ? run : squareCount - squareIndex;
+            float* window = squares.data();
+            for (int i = 0; i < first; ++i)
+                window[squareIndex + i] = samples[i] * samples[i];
+            for (int i = first; i < run; ++i)
+                window[i - first] = samples[i] * samples[i];
+            squareIndex = (squareIndex + run) % squareCount;
+
+            const bool refreshes = run == untilRefresh;
+            holdRun (run - (refreshes ? 1 : 0));
+            if (refreshes)
+            {
+                refresh();
+                holdRun (1);
+            }
+
+            samples += run;
+            count -= run;
         }
-
-        const int n = holdCounter;
-
-        if (static_cast<double> (n) > holdThreshold)
-        {
-            heldDb += decayPerSample;
-            if (heldDb < floorDb)
-                heldDb = floorDb;
-        }
-
-        holdCounter = n + 1;
-        if (holdCounter >= wrapLimit)
-            holdCounter = 0;
     }
 
     float sampleRate = 44100.0f;
@@ -59,6 +73,41 @@ public:
 private:
     void refresh() noexcept;
 
-    // 10 ms of samples: the hold after the last renewal.
-    double holdThreshold = 44100.0 * 0.01;
+    void hold() noexcept { holdRun (1); }
+
+    // `count` hold steps with the current RMS level, which stays the same between refreshes.
+    void holdRun (int count) noexcept
+    {
+        const float current = currentDb;
+        float held = heldDb;
+        int counter = holdCounter;
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (current >= held)
+            {
+                held = current;
+                counter = 0;
+            }
+
+            const int n = counter;
+
+            if (n > holdSamples)
+            {
+                held += decayPerSample;
+                if (held < floorDb)
+                    held = floorDb;
+            }
+
+            counter = n + 1;
+            if (counter >= wrapLimit)
+                counter = 0;
+        }
+
+        heldDb = held;
+        holdCounter = counter;
+    }
+
+    // The hold lasts while the counter is not above sampleRate x 0.01; for whole counts that is the floor of it.
+    int holdSamples = 441;
 };

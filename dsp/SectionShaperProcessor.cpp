@@ -44,6 +44,9 @@ void SectionShaperProcessor::setTree (juce::AudioProcessorValueTreeState* parame
 
 void SectionShaperProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    biasRampLength = static_cast<int> (std::floor (rampSeconds * spec.sampleRate));
+    biasRampRemaining = 0;
+
     inputGain.prepare (spec);
     offsetBias.prepare (spec);
     compensationGain.prepare (spec);
@@ -59,6 +62,7 @@ void SectionShaperProcessor::reset()
 {
     inputGain.reset();
     offsetBias.reset();
+    biasRampRemaining = 0;
     compensationGain.reset();
     outputGain.reset();
     mixer.reset();
@@ -94,10 +98,15 @@ void SectionShaperProcessor::apply (const ShaperSettings& s) noexcept
     const float driveDb = s.gainDb * factor;
     inputGain.setGainLinear (juce::Decibels::decibelsToGain (driveDb));
 
+    if (s.offset != offsetBias.getBias())
+        biasRampRemaining = biasRampLength;
     offsetBias.setBias (s.offset);
 
     if (auto curve = curveForType (s.type))
+    {
         waveShaper.functionToUse = curve;
+        curveIndex = s.type;
+    }
 
     mixer.setMix (s.mix * 0.01f);
 
@@ -114,8 +123,68 @@ void SectionShaperProcessor::process (const juce::dsp::ProcessContextReplacing<f
     const auto& block = context.getOutputBlock();
     const auto numSamples = juce::jmin (block.getNumSamples(), static_cast<size_t> (dryBuffer.getNumSamples()));
 
+    if (rampsSettled())
+    {
+        processSettled (block.getSubBlock (0, numSamples));
+        return;
+    }
+
     for (size_t start = 0; start < numSamples; start += chunkSamples)
         processChunk (block.getSubBlock (start, juce::jmin (chunkSamples, numSamples - start)));
+}
+
+bool SectionShaperProcessor::rampsSettled() noexcept
+{
+    // The mixer takes its new target when it processes; take it now so a pending change is seen.
+    mixer.update();
+    return ! inputGain.isSmoothing() && biasRampRemaining == 0 && ! compensationGain.isSmoothing()
+           && ! outputGain.isSmoothing() && ! mixer.isSmoothing();
+}
+
+namespace
+{
+// The steady-state chain in one pass: the same float operations in the same order as the block-by-block
+// path (drive, offset, curve, compensation, blend with the dry sample, output), so the results are
+// bit-identical; only the scratch copies, the per-sample ramp calls and the curve's indirect call are gone.
+template <typename Curve>
+void runSettled (juce::dsp::AudioBlock<float> block, float drive, float bias, float compensation, float mix,
+                 float output, Curve curve) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    const float dryShare = 1.0f - mix;
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        auto* samples = block.getChannelPointer (channel);
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const float dry = samples[i];
+            float wet = dry * drive;
+            wet = wet + bias;
+            wet = curve (wet);
+            wet = wet * compensation;
+            const float blended = dryShare * dry + mix * wet;
+            samples[i] = blended * output;
+        }
+    }
+}
+} // namespace
+
+void SectionShaperProcessor::processSettled (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const float drive = inputGain.getGainLinear();
+    const float bias = offsetBias.getBias();
+    const float compensation = compensationGain.getGainLinear();
+    const float mix = mixer.settledMix();
+    const float output = outputGain.getGainLinear();
+
+    switch (curveIndex)
+    {
+        case 0: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return hardClip (x); }); break;
+        case 1: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return softClip (x); }); break;
+        case 2: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return sinClip (x); }); break;
+        default: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return tanhClip (x); }); break;
+    }
 }
 
 void SectionShaperProcessor::processChunk (juce::dsp::AudioBlock<float> block) noexcept
@@ -133,6 +202,7 @@ void SectionShaperProcessor::processChunk (juce::dsp::AudioBlock<float> block) n
     const juce::dsp::ProcessContextReplacing<float> context (block);
     inputGain.process (context);
     offsetBias.process (context);
+    biasRampRemaining = std::max (0, biasRampRemaining - static_cast<int> (numSamples));
     waveShaper.process (context);
     compensationGain.process (context);
 

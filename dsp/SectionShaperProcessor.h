@@ -14,6 +14,11 @@ namespace th
 struct ShaperSettings
 {
     bool active = true;
+    int curveIndex = 0;
+
+    // juce::dsp::Bias does not say whether its ramp is moving; this mirrors its countdown.
+    int biasRampLength = 0;
+    int biasRampRemaining = 0;
     int type = 0;          // 0 Hard Clip, 1 Soft Clip, 2 Sin Clip, 3 Tanh
     float gainDb = 0.0f;   // 0 to 10
     int boost = 0;         // 0 to 4: factor 1, 2, 3, 5, 10 on the dB value
@@ -57,8 +62,12 @@ public:
 
     CurveFunction currentCurve() const noexcept { return waveShaper.functionToUse; }
 
+    /** True when no ramp is moving, so every sample of the next block gets the same gains, offset and mix. */
+    bool rampsSettled() noexcept;
+
 private:
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+    void processSettled (juce::dsp::AudioBlock<float> block) noexcept;
 
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Bias<float> offsetBias;
@@ -71,6 +80,11 @@ private:
     juce::AudioBuffer<float> wetBuffer;
 
     bool active = true;
+    int curveIndex = 0;
+
+    // juce::dsp::Bias does not say whether its ramp is moving; this mirrors its countdown.
+    int biasRampLength = 0;
+    int biasRampRemaining = 0;
 
     struct RawParameters
     {

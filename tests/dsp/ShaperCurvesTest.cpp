@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -73,4 +75,54 @@ TEST (ShaperCurves, TypeIndexSelectsCurveAndRejectsOthers)
     EXPECT_EQ (th::curveForType (3), &th::tanhClip);
     EXPECT_EQ (th::curveForType (4), nullptr);
     EXPECT_EQ (th::curveForType (-1), nullptr);
+}
+
+namespace
+{
+// The curves as defined, with the float std:: functions: what the fast evaluations must match.
+float referenceSoftClip (float x)
+{
+    const float t = 0.8f, b = 1.0f - t;
+    if (std::abs (x) < t)
+        return x;
+    return x > 0.0f ? t + b * std::tanh ((x - t) / b) : -(t + b * std::tanh ((-x - t) / b));
+}
+
+float referenceSinClip (float x)
+{
+    return x > 1.5707964f ? 1.0f : (x < -1.5707964f ? -1.0f : std::sin (x));
+}
+
+// A dense sweep over -12..12 (every 1e-4, plus the neighbours of the knees), then large magnitudes.
+std::vector<float> sweep()
+{
+    std::vector<float> xs;
+    for (int i = -120000; i <= 120000; ++i)
+        xs.push_back ((float) i * 1e-4f);
+    for (const float knee : { 1.0f, 1.5707964f, 0.8f, 0.0004f, 7.9053111f })
+        for (float x = knee, y = knee; xs.size() < 260000; x = std::nextafter (x, 100.0f), y = std::nextafter (y, -100.0f))
+        {
+            xs.insert (xs.end(), { x, -x, y, -y });
+            if (x > knee * 1.001f)
+                break;
+        }
+    for (float big = 12.0f; big < 1e30f; big *= 1.7f)
+        xs.insert (xs.end(), { big, -big });
+    return xs;
+}
+} // namespace
+
+TEST (ShaperCurves, FastEvaluationsStayWithinOneMillionthOfStd)
+{
+    double worstTanh = 0, worstSoft = 0, worstSin = 0;
+    for (const float x : sweep())
+    {
+        worstTanh = std::max (worstTanh, (double) std::abs (th::tanhClip (x) - std::tanh (x)));
+        worstSoft = std::max (worstSoft, (double) std::abs (th::softClip (x) - referenceSoftClip (x)));
+        worstSin = std::max (worstSin, (double) std::abs (th::sinClip (x) - referenceSinClip (x)));
+        ASSERT_EQ (th::hardClip (x), std::clamp (x, -1.0f, 1.0f)) << x;
+    }
+    EXPECT_LT (worstTanh, 1e-6);
+    EXPECT_LT (worstSoft, 1e-6);
+    EXPECT_LT (worstSin, 1e-6);
 }
