@@ -1,18 +1,24 @@
-// Times ThisPluginAudioProcessor::processBlock at 48 kHz, stereo, for every curve and oversampling factor, with
-// metering off (no editor) and on, beside two baselines measured in the same run: the oversampler alone (up and
-// down, nothing between) and a plain copy of the buffer. A summary table at the end gives ns per stereo frame,
-// the share of one core at 48 kHz and the ratio of the chain to the oversampler alone.
+// Times ThisPluginAudioProcessor::processBlock at 48 kHz, stereo, for every curve and oversampling factor, blocks
+// of 64 and 512. Each benchmark interleaves, batch by batch, three things on the same machine state: the chain
+// with the editor closed (no metering), the chain with metering on (editorOpen true), and the oversampler alone
+// (up and down, nothing in between). The ratios therefore compare like with like even on a busy machine.
+// A plain copy of the buffer is timed as the floor.
+//
+// Counters, per stereo frame: ns (metering off), meter_ns (metering on), os_ns (oversampler alone),
+// ratio (ns / os_ns), meter_add (meter_ns - ns), core_pct (share of one core at 48 kHz, metering off).
 
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 
 namespace
 {
+using Clock = std::chrono::steady_clock;
 constexpr double sampleRate = 48000.0;
 const char* const curveNames[] = { "HardClip", "SoftClip", "SinClip", "Tanh" };
 const char* const factorNames[] = { "Off", "x2", "x4", "x8", "x16" };
@@ -28,83 +34,84 @@ juce::AudioBuffer<float> testSignal (int numSamples)
     return buffer;
 }
 
-void setPlain (ThisPluginAudioProcessor& p, const char* id, float value)
+std::unique_ptr<ThisPluginAudioProcessor> makeProcessor (int curve, int factor, int blockSize, bool metering)
 {
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-void chain (benchmark::State& state, int curve, int factor, int blockSize, bool metering)
-{
-    ThisPluginAudioProcessor processor;
-    setPlain (processor, "type", (float) curve);
-    setPlain (processor, "gain", 6.0f);
-    setPlain (processor, "boost", 1.0f);
-    setPlain (processor, "offset", 0.1f);
-    setPlain (processor, "oversampling", (float) factor);
-    processor.prepareToPlay (sampleRate, blockSize);
-    processor.editorOpen = metering;
-
-    auto source = testSignal (blockSize);
-    auto buffer = source;
-    juce::MidiBuffer midi;
+    auto processor = std::make_unique<ThisPluginAudioProcessor>();
+    const auto set = [&] (const char* id, float value)
+    {
+        auto* parameter = processor->apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    set ("type", (float) curve);
+    set ("gain", 6.0f);
+    set ("boost", 1.0f);
+    set ("offset", 0.1f);
+    set ("oversampling", (float) factor);
+    processor->prepareToPlay (sampleRate, blockSize);
+    processor->editorOpen = metering;
 
     // Let every ramp arrive so the timed blocks run the steady-state path.
+    auto buffer = testSignal (blockSize);
+    juce::MidiBuffer midi;
     for (int done = 0; done < (int) sampleRate; done += blockSize)
-    {
-        buffer.makeCopyOf (source, true);
-        processor.processBlock (buffer, midi);
-    }
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (source, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["frames"] = blockSize;
+        processor->processBlock (buffer, midi);
+    return processor;
 }
 
-void oversamplerOnly (benchmark::State& state, int factor, int blockSize)
+double seconds (Clock::duration d)
 {
-    juce::dsp::Oversampling<float> oversampler (2, (size_t) factor,
+    return std::chrono::duration<double> (d).count();
+}
+
+void chain (benchmark::State& state, int curve, int factor, int blockSize)
+{
+    auto plain = makeProcessor (curve, factor, blockSize, false);
+    auto metered = makeProcessor (curve, factor, blockSize, true);
+    juce::dsp::Oversampling<float> oversampler (2, (size_t) std::max (1, factor),
                                                 juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     oversampler.initProcessing ((size_t) blockSize);
-    auto source = testSignal (blockSize);
+
+    const auto source = testSignal (blockSize);
     auto buffer = source;
+    juce::MidiBuffer midi;
+    const int batch = std::max (1, 2048 / blockSize);
+    double meteredTime = 0.0, oversamplerTime = 0.0;
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf (source, true);
-        juce::dsp::AudioBlock<float> block (buffer);
-        auto up = oversampler.processSamplesUp (block);
-        benchmark::DoNotOptimize (up.getChannelPointer (0));
-        oversampler.processSamplesDown (block);
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+        {
+            buffer.makeCopyOf (source, true);
+            plain->processBlock (buffer, midi);
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+        {
+            buffer.makeCopyOf (source, true);
+            metered->processBlock (buffer, midi);
+        }
+        const auto t2 = Clock::now();
+        if (factor > 0)
+            for (int i = 0; i < batch; ++i)
+            {
+                buffer.makeCopyOf (source, true);
+                juce::dsp::AudioBlock<float> block (buffer);
+                benchmark::DoNotOptimize (oversampler.processSamplesUp (block).getChannelPointer (0));
+                oversampler.processSamplesDown (block);
+            }
+        const auto t3 = Clock::now();
+
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        state.SetIterationTime (seconds (t1 - t0));
+        meteredTime += seconds (t2 - t1);
+        oversamplerTime += seconds (t3 - t2);
     }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["frames"] = blockSize;
-}
 
-void meterSources (benchmark::State& state, int blockSize)
-{
-    std::array<LevelMeterSource, 4> sources { LevelMeterSource (0), LevelMeterSource (1), LevelMeterSource (0),
-                                              LevelMeterSource (1) };
-    for (auto& s : sources)
-        s.prepare (sampleRate);
-    const auto buffer = testSignal (blockSize);
-    InputRange range;
-
-    for (auto _ : state)
-    {
-        range.update (buffer);
-        for (auto& s : sources)
-            s.process (buffer);
-        benchmark::DoNotOptimize (sources[0].fastPeak());
-    }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["frames"] = blockSize;
+    const double frames = (double) state.iterations() * batch * blockSize;
+    state.counters["frames_per_iteration"] = batch * blockSize;
+    state.counters["meter_ns"] = meteredTime / frames * 1e9;
+    state.counters["os_ns"] = factor > 0 ? oversamplerTime / frames * 1e9 : 0.0;
 }
 
 void plainCopy (benchmark::State& state, int blockSize)
@@ -116,8 +123,7 @@ void plainCopy (benchmark::State& state, int blockSize)
         buffer.makeCopyOf (source, true);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["frames"] = blockSize;
+    state.counters["frames_per_iteration"] = blockSize;
 }
 
 /** Prints the console output and, at the end, the summary table built from the medians (or single runs). */
@@ -131,41 +137,36 @@ public:
         {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
-            const auto name = run.run_name.function_name;
-            const double frames = run.counters.count ("frames") ? (double) run.counters.at ("frames") : 1.0;
-            nsPerFrame[name] = run.GetAdjustedRealTime() / frames;
+            const auto counter = [&] (const char* name)
+            { return run.counters.count (name) != 0 ? (double) run.counters.at (name) : 0.0; };
+            const double frames = std::max (1.0, counter ("frames_per_iteration"));
+            rows[run.run_name.function_name] = { run.GetAdjustedRealTime() / frames, counter ("meter_ns"),
+                                                 counter ("os_ns") };
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\n%-36s %10s %10s %12s\n", "per stereo frame", "ns", "core %", "/ os-only");
-        for (const auto& [name, ns] : nsPerFrame)
+        std::printf ("\n%-26s %9s %9s %9s %9s %9s %8s\n", "ns per stereo frame", "chain", "core %", "meters on",
+                     "+meters", "os only", "ratio");
+        for (const auto& [name, r] : rows)
         {
-            std::printf ("%-36s %10.2f %10.3f", name.c_str(), ns, ns * sampleRate / 1e9 * 100.0);
-            const auto ratio = ratioToOversamplerOnly (name, ns);
-            if (ratio > 0)
-                std::printf (" %12.2f", ratio);
+            std::printf ("%-26s %9.2f %9.3f", name.c_str(), r.ns, r.ns * sampleRate / 1e9 * 100.0);
+            if (r.meterNs > 0)
+                std::printf (" %9.2f %9.2f", r.meterNs, r.meterNs - r.ns);
+            if (r.osNs > 0)
+                std::printf (" %9.2f %8.2f", r.osNs, r.ns / r.osNs);
             std::printf ("\n");
         }
     }
 
 private:
-    // chain/<curve>/<factor>/<block>/<meter> against oversampler/<factor>/<block>.
-    double ratioToOversamplerOnly (const std::string& name, double ns) const
+    struct Row
     {
-        if (name.rfind ("chain/", 0) != 0)
-            return 0;
-        const auto parts = juce::StringArray::fromTokens (juce::String (name), "/", "");
-        if (parts.size() < 5 || parts[2] == "Off")
-            return 0;
-        const auto key = "oversampler/" + parts[2].toStdString() + "/" + parts[3].toStdString();
-        const auto found = nsPerFrame.find (key);
-        return found != nsPerFrame.end() ? ns / found->second : 0;
-    }
-
-    std::map<std::string, double> nsPerFrame;
+        double ns, meterNs, osNs;
+    };
+    std::map<std::string, Row> rows;
 };
 
 void registerAll()
@@ -174,21 +175,13 @@ void registerAll()
     {
         const auto suffix = "/" + std::to_string (block);
         benchmark::RegisterBenchmark (("copy" + suffix).c_str(), plainCopy, block)->UseRealTime();
-        benchmark::RegisterBenchmark (("meters" + suffix).c_str(), meterSources, block)->UseRealTime();
-
-        for (int factor = 1; factor <= 4; ++factor)
-            benchmark::RegisterBenchmark ((std::string ("oversampler/") + factorNames[factor] + suffix).c_str(),
-                                          oversamplerOnly, factor, block)
-                ->UseRealTime();
 
         for (int curve = 0; curve < 4; ++curve)
             for (int factor = 0; factor <= 4; ++factor)
-                for (const bool metering : { false, true })
-                    benchmark::RegisterBenchmark ((std::string ("chain/") + curveNames[curve] + "/" + factorNames[factor]
-                                                   + suffix + (metering ? "/meter-on" : "/meter-off"))
-                                                      .c_str(),
-                                                  chain, curve, factor, block, metering)
-                        ->UseRealTime();
+                benchmark::RegisterBenchmark ((std::string ("chain/") + curveNames[curve] + "/" + factorNames[factor] + suffix)
+                                                  .c_str(),
+                                              chain, curve, factor, block)
+                    ->UseManualTime();
     }
 }
 } // namespace

@@ -8,6 +8,35 @@ void DcBlockProcessor::process (juce::dsp::AudioBlock<float>& block)
     const auto numChannels = juce::jmin (block.getNumChannels(), channels.size());
     const auto numSamples = block.getNumSamples();
 
+    if (numChannels == 2)
+    {
+        // Both channels in one loop: each recursion waits on its own previous output, so running the two side
+        // by side nearly halves the time. Each channel's arithmetic is unchanged.
+        auto& a = channels[0];
+        auto& b = channels[1];
+        auto* left = block.getChannelPointer (0);
+        auto* right = block.getChannelPointer (1);
+        float ax = a.previousInput, ay = a.previousOutput, bx = b.previousInput, by = b.previousOutput;
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const float l = left[i];
+            const float r = right[i];
+            ay = a.coefficient * ay + (l - ax);
+            by = b.coefficient * by + (r - bx);
+            ax = l;
+            bx = r;
+            left[i] = ay;
+            right[i] = by;
+        }
+
+        a.previousInput = ax;
+        a.previousOutput = ay;
+        b.previousInput = bx;
+        b.previousOutput = by;
+        return;
+    }
+
     for (size_t channel = 0; channel < numChannels; ++channel)
     {
         auto& s = channels[channel];

@@ -94,6 +94,14 @@ void SectionShaperProcessor::apply (const ShaperSettings& s) noexcept
 {
     active = s.active;
 
+    // Equal settings would set equal targets, which the ramps ignore anyway.
+    if (appliedOnce && s.type == applied.type && s.gainDb == applied.gainDb && s.boost == applied.boost
+        && s.offset == applied.offset && s.mix == applied.mix && s.outputDb == applied.outputDb
+        && s.autoGainDb == applied.autoGainDb)
+        return;
+    applied = s;
+    appliedOnce = true;
+
     const float factor = boostFactors[(size_t) juce::jlimit (0, (int) boostFactors.size() - 1, s.boost)];
     const float driveDb = s.gainDb * factor;
     inputGain.setGainLinear (juce::Decibels::decibelsToGain (driveDb));

@@ -14,11 +14,6 @@ namespace th
 struct ShaperSettings
 {
     bool active = true;
-    int curveIndex = 0;
-
-    // juce::dsp::Bias does not say whether its ramp is moving; this mirrors its countdown.
-    int biasRampLength = 0;
-    int biasRampRemaining = 0;
     int type = 0;          // 0 Hard Clip, 1 Soft Clip, 2 Sin Clip, 3 Tanh
     float gainDb = 0.0f;   // 0 to 10
     int boost = 0;         // 0 to 4: factor 1, 2, 3, 5, 10 on the dB value
@@ -81,6 +76,10 @@ private:
 
     bool active = true;
     int curveIndex = 0;
+
+    // The last settings applied: the gains are recomputed (three powers of ten) only when they change.
+    ShaperSettings applied;
+    bool appliedOnce = false;
 
     // juce::dsp::Bias does not say whether its ramp is moving; this mirrors its countdown.
     int biasRampLength = 0;

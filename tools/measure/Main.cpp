@@ -1,0 +1,261 @@
+// vexa-measure: the plug-in's sound quality in numbers. Runs test signals through the processor and prints
+// aliasing, latency, mix and DC figures as a Markdown table; --readme FILE replaces the table in a README.
+
+#include "measure/Spectrum.h"
+#include "plugin/PluginProcessor.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr double twoPi = 6.283185307179586476925286766559;
+const char* const curveNames[] = { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" };
+const char* const factorNames[] = { "Off", "x2", "x4", "x8", "x16" };
+
+struct Settings
+{
+    int type = 0, boost = 0, oversampling = 0;
+    float gain = 0.0f, offset = 0.0f, mix = 100.0f, autoGain = 0.0f;
+};
+
+/** Runs `input` (one channel, fed to both) through a fresh processor with the settings; returns the left
+    output. */
+std::vector<double> render (const Settings& s, const std::vector<float>& input)
+{
+    ThisPluginAudioProcessor processor;
+    const auto set = [&] (const char* id, float plain)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    };
+    set ("type", (float) s.type);
+    set ("gain", s.gain);
+    set ("boost", (float) s.boost);
+    set ("offset", s.offset);
+    set ("mix", s.mix);
+    set ("autoGain", s.autoGain);
+    set ("oversampling", (float) s.oversampling);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    std::vector<double> output;
+    output.reserve (input.size());
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (size_t start = 0; start < input.size(); start += blockSize)
+    {
+        const int n = (int) std::min<size_t> (blockSize, input.size() - start);
+        block.setSize (2, n, false, false, true);
+        for (int i = 0; i < n; ++i)
+        {
+            block.setSample (0, i, input[start + (size_t) i]);
+            block.setSample (1, i, input[start + (size_t) i]);
+        }
+        processor.processBlock (block, midi);
+        for (int i = 0; i < n; ++i)
+            output.push_back (block.getSample (0, i));
+    }
+    return output;
+}
+
+std::vector<float> sine (double frequency, double amplitude, double seconds)
+{
+    std::vector<float> x ((size_t) (seconds * sampleRate));
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = (float) (amplitude * std::sin (twoPi * frequency * (double) n / sampleRate));
+    return x;
+}
+
+double db (double powerRatio)
+{
+    return 10.0 * std::log10 (std::max (powerRatio, 1e-30));
+}
+
+/** Power of everything but the harmonics of `fundamental` (whole Hz) from 0 to 20 kHz, in dB relative to the
+    fundamental, from a one-second Blackman-Harris windowed transform. */
+double nonHarmonicDbc (const std::vector<double>& oneSecond, int fundamental)
+{
+    const auto window = vexa::blackmanHarris (oneSecond.size());
+    std::vector<double> x (oneSecond.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = oneSecond[i] * window[i];
+    const auto spectrum = vexa::fourierTransform (x);
+
+    constexpr int lobe = 4; // the window's main lobe, in bins (1 Hz each)
+    const auto nearHarmonic = [&] (int bin)
+    {
+        const int k = (bin + fundamental / 2) / fundamental;
+        return std::abs (bin - k * fundamental) <= lobe;
+    };
+
+    double fundamentalPower = 0.0, rest = 0.0;
+    for (int bin = 0; bin <= 20000; ++bin)
+    {
+        const double p = std::norm (spectrum[(size_t) bin]);
+        if (std::abs (bin - fundamental) <= lobe)
+            fundamentalPower += p;
+        else if (! nearHarmonic (bin))
+            rest += p;
+    }
+    return db (rest / fundamentalPower);
+}
+
+/** Phase in radians of a sine of `frequency` in the signal, over whole cycles from `start`. */
+double phaseOf (const std::vector<double>& y, double frequency, size_t start, size_t length)
+{
+    double re = 0.0, im = 0.0;
+    for (size_t n = start; n < start + length; ++n)
+    {
+        const double w = twoPi * frequency * (double) n / sampleRate;
+        re += y[n] * std::cos (w);
+        im += y[n] * std::sin (w);
+    }
+    return std::atan2 (re, im);
+}
+
+double rmsOf (const std::vector<double>& y, size_t start)
+{
+    double sum = 0.0;
+    for (size_t n = start; n < y.size(); ++n)
+        sum += y[n] * y[n];
+    return std::sqrt (sum / (double) (y.size() - start));
+}
+
+int reportedLatency (int oversampling)
+{
+    juce::dsp::Oversampling<float> reference (2, (size_t) oversampling,
+                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    reference.initProcessing (blockSize);
+    return juce::roundToInt (reference.getLatencyInSamples());
+}
+
+std::string fixed (double v, int decimals)
+{
+    std::ostringstream s;
+    s.setf (std::ios::fixed);
+    s.precision (decimals);
+    s << v;
+    return s.str();
+}
+
+std::string measureAll()
+{
+    std::ostringstream out;
+
+    out << "Aliasing: non-harmonic power 0-20 kHz relative to the fundamental (dBc); 997 Hz sine at 0 dBFS, "
+           "48 kHz, gain 8 dB x3 (+24 dB drive), 1 s Blackman-Harris FFT after 0.5 s of settling.\n\n";
+    out << "| curve | Off | x2 | x4 | x8 | x16 |\n|---|---|---|---|---|---|\n";
+    const auto tone = sine (997.0, 1.0, 1.5);
+    for (int type = 0; type < 4; ++type)
+    {
+        out << "| " << curveNames[type];
+        for (int factor = 0; factor <= 4; ++factor)
+        {
+            Settings s;
+            s.type = type;
+            s.gain = 8.0f;
+            s.boost = 2;
+            s.oversampling = factor;
+            const auto y = render (s, tone);
+            const std::vector<double> settled (y.begin() + 24000, y.begin() + 72000);
+            out << " | " << fixed (nonHarmonicDbc (settled, 997), 1);
+        }
+        out << " |\n";
+    }
+
+    out << "\nLatency: delay of a 200 Hz tone through the chain, relative to the chain without oversampling (which "
+           "has the same DC blocker), against the reported latency (samples at 48 kHz).\n\n";
+    out << "| oversampling | measured | reported |\n|---|---|---|\n";
+    const auto low = sine (200.0, 0.1, 1.0);
+    Settings off;
+    const auto reference = render (off, low);
+    const double phaseOff = phaseOf (reference, 200.0, 24000, 24000);
+    for (int factor = 1; factor <= 4; ++factor)
+    {
+        Settings s;
+        s.oversampling = factor;
+        const auto y = render (s, low);
+        double dphi = phaseOff - phaseOf (y, 200.0, 24000, 24000);
+        dphi = std::remainder (dphi, twoPi);
+        const double delay = dphi / (twoPi * 200.0 / sampleRate);
+        out << "| " << factorNames[factor] << " | " << fixed (delay, 2) << " | " << reportedLatency (factor) << " |\n";
+    }
+
+    out << "\nMix: level at mix 50 % relative to mix 100 % in the linear region (Hard Clip, gain 0 dB, "
+           "-20 dBFS sines), largest deviation over 20 Hz to 20 kHz (dB).\n\n";
+    out << "| oversampling | largest deviation |\n|---|---|\n";
+    const double frequencies[] = { 20, 31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 12000, 16000, 20000 };
+    for (int factor = 0; factor <= 4; ++factor)
+    {
+        double worst = 0.0;
+        for (const double f : frequencies)
+        {
+            const auto x = sine (f, 0.1, 1.0);
+            Settings full, half;
+            full.oversampling = half.oversampling = factor;
+            half.mix = 50.0f;
+            const double ratio = rmsOf (render (half, x), 24000) / rmsOf (render (full, x), 24000);
+            worst = std::max (worst, std::abs (20.0 * std::log10 (ratio)));
+        }
+        out << "| " << factorNames[factor] << " | " << fixed (worst, 4) << " |\n";
+    }
+
+    out << "\nDC: mean of the output from 1 s to 2 s with offset +1 (Hard Clip, gain 0 dB, 997 Hz at -6 dBFS: "
+           "asymmetric clipping).\n\n";
+    Settings dc;
+    dc.offset = 1.0f;
+    const auto y = render (dc, sine (997.0, 0.5, 2.0));
+    double mean = 0.0;
+    for (size_t n = 48000; n < 96000; ++n)
+        mean += y[n];
+    mean /= 48000.0;
+    out << "| DC at the output |\n|---|\n| " << fixed (20.0 * std::log10 (std::max (std::abs (mean), 1e-30)), 1)
+        << " dBFS |\n";
+    return out.str();
+}
+
+bool writeIntoReadme (const juce::File& readme, const std::string& table)
+{
+    const auto text = readme.loadFileAsString();
+    const juce::String begin = "<!-- quality:begin -->", end = "<!-- quality:end -->";
+    const int from = text.indexOf (begin), to = text.indexOf (end);
+    if (from < 0 || to < from)
+        return false;
+    return readme.replaceWithText (text.substring (0, from + begin.length()) + "\n" + juce::String (table)
+                                   + text.substring (to));
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << "Usage: vexa-measure [--readme README.md]\n"
+                     "Prints aliasing, latency, mix and DC figures of the zyl Vexa chain as Markdown; with --readme\n"
+                     "the table between <!-- quality:begin --> and <!-- quality:end --> is replaced.\n";
+        return 0;
+    }
+
+    const auto table = measureAll();
+    std::cout << table;
+
+    const int readmeIndex = args.indexOf ("--readme");
+    if (readmeIndex >= 0)
+    {
+        const juce::File readme = juce::File::getCurrentWorkingDirectory().getChildFile (args[readmeIndex + 1]);
+        if (! writeIntoReadme (readme, table))
+        {
+            std::cerr << "vexa-measure: error: " << readme.getFullPathName() << " has no quality markers" << std::endl;
+            return 1;
+        }
+    }
+    return 0;
+}
