@@ -1,5 +1,7 @@
 #include "dsp/DcBlockProcessor.h"
 
+#include <cmath>
+
 namespace my
 {
 
@@ -51,6 +53,20 @@ void DcBlockProcessor::process (juce::dsp::AudioBlock<float>& block)
             samples[i] = y;
         }
     }
+}
+
+bool DcBlockProcessor::stateIsFinite() const noexcept
+{
+    for (const auto& s : channels)
+        if (! std::isfinite (s.previousInput) || ! std::isfinite (s.previousOutput))
+            return false;
+    return true;
+}
+
+void DcBlockProcessor::clearState() noexcept
+{
+    for (auto& s : channels)
+        s.previousInput = s.previousOutput = 0.0f;
 }
 
 void DcBlockProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -30,6 +30,12 @@ public:
 
     const ChannelState& state (size_t channel) const noexcept { return channels[channel]; }
 
+    /** False once NaN or infinity has entered the filter state. */
+    bool stateIsFinite() const noexcept;
+
+    /** Zeroes the filter state: only for recovering from non-finite input, since it can click. */
+    void clearState() noexcept;
+
 private:
     std::array<ChannelState, 2> channels;
 };

@@ -19,6 +19,9 @@ void OversamplerBank::prepare (int maxBlockSize)
 
 void OversamplerBank::select (int newIndex) noexcept
 {
+    if (newIndex < 0 || newIndex > size())
+        newIndex = 0;
+
     if (newIndex == index)
     {
         hasChanged = false;
@@ -27,7 +30,7 @@ void OversamplerBank::select (int newIndex) noexcept
 
     index = newIndex;
     hasChanged = true;
-    resetAll();
+    reset();
 }
 
 int OversamplerBank::latency() const noexcept
@@ -52,7 +55,7 @@ void OversamplerBank::processDown (juce::dsp::AudioBlock<float> baseBlock) noexc
         list[(size_t) index - 1]->processSamplesDown (baseBlock);
 }
 
-void OversamplerBank::resetAll() noexcept
+void OversamplerBank::reset() noexcept
 {
     for (auto& oversampler : list)
         oversampler->reset();

@@ -20,7 +20,8 @@ public:
     /** Prepares every oversampler for blocks of up to `maxBlockSize` base-rate samples and resets it. */
     void prepare (int maxBlockSize);
 
-    /** Selects index 0 (off) to size(). A change resets every oversampler and sets changed(). */
+    /** Selects index 0 (off) to size(); an index outside that range selects 0. A change resets every oversampler
+        and sets changed(). */
     void select (int newIndex) noexcept;
 
     int selectedIndex() const noexcept { return index; }
@@ -39,9 +40,10 @@ public:
 
     juce::dsp::Oversampling<float>& oversampler (int listIndex) { return *list[(size_t) listIndex]; }
 
-private:
-    void resetAll() noexcept;
+    /** Clears every oversampler's filter state and delay lines. */
+    void reset() noexcept;
 
+private:
     std::vector<std::unique_ptr<juce::dsp::Oversampling<float>>> list;
     int index = 0;
     bool hasChanged = false;

@@ -1,5 +1,7 @@
 #include "dsp/SectionShaperProcessor.h"
 
+#include <cmath>
+
 namespace th
 {
 
@@ -9,9 +11,11 @@ namespace
 // chunks keeps that table small however large the oversampled block is. The result is the same.
 constexpr size_t chunkSamples = 1024;
 
+// A host can send anything; a non-finite value would stay in a ramp, so it reads as the fallback.
 float rawValue (const std::atomic<float>* parameter, float fallback) noexcept
 {
-    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
+    const float value = parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
+    return std::isfinite (value) ? value : fallback;
 }
 } // namespace
 
@@ -80,9 +84,9 @@ void SectionShaperProcessor::update()
 
     ShaperSettings s;
     s.active = rawValue (raw.active, 1.0f) != 0.0f;
-    s.type = static_cast<int> (rawValue (raw.type, 0.0f));
+    s.type = static_cast<int> (juce::jlimit (-1.0f, 16.0f, rawValue (raw.type, 0.0f)));
     s.gainDb = rawValue (raw.gain, 0.0f);
-    s.boost = static_cast<int> (rawValue (raw.boost, 0.0f));
+    s.boost = static_cast<int> (juce::jlimit (0.0f, 4.0f, rawValue (raw.boost, 0.0f)));
     s.offset = rawValue (raw.offset, 0.0f);
     s.mix = rawValue (raw.mix, 100.0f);
     s.outputDb = rawValue (raw.output, 0.0f);

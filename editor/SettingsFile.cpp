@@ -8,9 +8,47 @@ using json = nlohmann::json;
 
 // The file's object, or an empty one when the file is missing, does not parse or holds something else: a
 // damaged file must never stop the editor from writing its settings.
+// Settings are a few hundred bytes. A file far larger, or nested deeper than any settings could be, is treated
+// as damaged: JSON readers recurse per level, and a hostile file must not exhaust the host's stack or memory.
+constexpr juce::int64 maxFileSize = 1 << 20;
+constexpr int maxNesting = 64;
+
+bool plausibleJson (const juce::String& text)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (auto c : text)
+    {
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if ((c == '[' || c == '{') && ++depth > maxNesting)
+            return false;
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+juce::String loadText (const juce::File& file)
+{
+    if (file == juce::File() || file.getSize() > maxFileSize)
+        return {};
+    const auto text = file.loadFileAsString();
+    return plausibleJson (text) ? text : juce::String();
+}
+
 json loadObject (const juce::File& file)
 {
-    auto parsed = json::parse (file.loadFileAsString().toStdString(), nullptr, false);
+    auto parsed = json::parse (loadText (file).toStdString(), nullptr, false);
     if (parsed.is_discarded() || ! parsed.is_object())
         return json::object();
     return parsed;
@@ -82,7 +120,7 @@ void SettingsFile::initialise() const
 juce::var SettingsFile::getValue (const juce::String& key) const
 {
     const auto target = file();
-    const auto parsed = juce::JSON::parse (target == juce::File() ? juce::String() : target.loadFileAsString());
+    const auto parsed = juce::JSON::parse (loadText (target));
 
     if (auto* object = parsed.getDynamicObject())
         if (object->hasProperty (key))

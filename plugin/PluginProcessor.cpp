@@ -1,6 +1,11 @@
 #include "plugin/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
+#include "plugin/StateBlob.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 ThisPluginAudioProcessor::ThisPluginAudioProcessor()
     // JUCE 7's default constructor declares the stereo buses inactive by default, and VST3 hosts then see no
@@ -37,6 +42,12 @@ bool ThisPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 void ThisPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // A host that reports no rate or block size gets common defaults. Larger blocks than `maxPreparedBlock` are
+    // processed in slices, which bounds the memory the oversamplers and scratch buffers take.
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        sampleRate = 44100.0;
+    samplesPerBlock = samplesPerBlock > 0 ? juce::jmin (samplesPerBlock, maxPreparedBlock) : 1024;
+
     const juce::dsp::ProcessSpec spec { sampleRate, static_cast<juce::uint32> (samplesPerBlock), 2 };
 
     shaperSection.prepare (spec);
@@ -86,9 +97,14 @@ void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) n
             meter.process (buffer);
     }
 
+    const bool inputNonFinite = containsNonFinite (buffer);
+
     juce::dsp::AudioBlock<float> baseBlock (buffer);
 
-    oversamplers.select (static_cast<int> (oversamplingRaw->load (std::memory_order_relaxed)));
+    const float oversampling = oversamplingRaw->load (std::memory_order_relaxed);
+    const int lastIndex = oversamplers.size();
+    oversamplers.select (oversampling >= 0.0f && oversampling <= (float) lastIndex ? static_cast<int> (oversampling)
+                                                                                   : 0);
     if (oversamplers.changed())
         setLatencySamples (oversamplers.latency());
 
@@ -100,6 +116,16 @@ void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) n
     oversamplers.processDown (baseBlock);
 
     dcBlocker.process (baseBlock);
+
+    // NaN or infinity in the input would stay in the filters' states and silence the track for good. Once
+    // something non-finite has gone through, this slice's bad samples are zeroed and the filters start afresh,
+    // so the next finite input comes out finite.
+    if (inputNonFinite || ! dcBlocker.stateIsFinite())
+    {
+        replaceNonFinite (buffer);
+        dcBlocker.clearState();
+        oversamplers.reset();
+    }
 
     if (editorOpen.load (std::memory_order_relaxed))
         for (auto& meter : outputMeters)
@@ -121,14 +147,50 @@ void ThisPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    if (data == nullptr || sizeInBytes <= 0 || ! isReadableValueTree (data, static_cast<size_t> (sizeInBytes)))
         return;
 
     juce::MemoryInputStream stream (data, static_cast<size_t> (sizeInBytes), false);
     auto tree = juce::ValueTree::readFromStream (stream);
 
-    if (tree.isValid())
-        apvts.replaceState (tree);
+    if (! tree.isValid())
+        return;
+
+    apvts.replaceState (tree);
+
+    // A stored value may be anything a stream can hold; NaN or infinity would pass the range's clamping.
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (! std::isfinite (ranged->getValue()) || ranged->getValue() < 0.0f || ranged->getValue() > 1.0f)
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+}
+
+bool ThisPluginAudioProcessor::containsNonFinite (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    // An exponent of all ones marks infinity and NaN; OR-ing the exponents is cheap and vectorises.
+    std::uint32_t all = 0;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            all |= (~bits & 0x7f800000u) == 0 ? 1u : 0u;
+        }
+    }
+    return all != 0;
+}
+
+void ThisPluginAudioProcessor::replaceNonFinite (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

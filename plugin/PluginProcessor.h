@@ -51,8 +51,13 @@ public:
     /** True exactly while an editor exists; metering runs only then. */
     std::atomic<bool> editorOpen { false };
 
+    /** Blocks longer than this are processed in slices of this size. */
+    static constexpr int maxPreparedBlock = 8192;
+
 private:
     void processSlice (juce::AudioBuffer<float>& slice) noexcept;
+    static bool containsNonFinite (const juce::AudioBuffer<float>& buffer) noexcept;
+    static void replaceNonFinite (juce::AudioBuffer<float>& buffer) noexcept;
 
     th::SectionShaperProcessor shaperSection;
     my::DcBlockProcessor dcBlocker;

@@ -134,3 +134,40 @@ TEST (PluginEditor, RegistersTheHelpTexts)
     hints.currentId = "gain";
     EXPECT_EQ (hints.getCurrentText(), "Replaced.");
 }
+
+TEST (PluginEditor, SettingsFilesFromAnywhereOpenSaneAndCloseQuietly)
+{
+    const juce::File file (settings().getFilePath());
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+        bool keepsMembers;
+    };
+    const Case cases[] = {
+        { "garbage", "\x01\x02 not json \xff", false },
+        { "huge", juce::String::repeatedString ("{\"a\":1},", 300000), false },
+        { "deep nesting", juce::String::repeatedString ("[", 200000), false },
+        { "scale as text", R"({"keep":"me","uiScale":"1.5"})", true },
+        { "scale as array", R"({"keep":"me","uiScale":[1.2]})", true },
+        { "scale as object", R"({"keep":"me","uiScale":{"v":2}})", true },
+        { "scale as bool", R"({"keep":"me","uiScale":true})", true },
+        { "scale as null", R"({"keep":"me","uiScale":null})", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (c.content);
+        ThisPluginAudioProcessor p;
+        {
+            auto editor = open (p);
+            const float scale = editor->getScale();
+            EXPECT_TRUE (scale >= 0.5f && scale <= 4.0f) << c.what;
+        }
+        const auto written = file.loadFileAsString();
+        EXPECT_LT (written.length(), 200) << c.what;
+        EXPECT_TRUE (written.contains ("\"uiScale\":")) << c.what;
+        EXPECT_EQ (written.contains ("\"keep\":\"me\""), c.keepsMembers) << c.what;
+    }
+}
