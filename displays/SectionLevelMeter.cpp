@@ -50,7 +50,7 @@ SectionLevelMeter::~SectionLevelMeter()
 
 void SectionLevelMeter::refresh()
 {
-    const bool active = processor->apvts.getRawParameterValue ("active")->load() != 0.0f;
+    const bool active = processor->isShaperActive();
     for (auto& meter : meters)
         meter.active = active;
     for (auto& readout : peakLabels)

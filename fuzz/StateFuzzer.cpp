@@ -8,7 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Kept for the whole run: destroying it at exit would run after JUCE's own statics are gone.
+    static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    (void) juce;
 
     ThisPluginAudioProcessor processor;
     auto* mix = processor.apvts.getParameter ("mix");

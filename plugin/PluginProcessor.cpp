@@ -7,6 +7,39 @@
 #include <cstdint>
 #include <cstring>
 
+namespace
+{
+// A stream can hold NaN or infinity in any number; JUCE turns a property into text by converting it to an int
+// first, which for those is undefined. They become 0 before the parameter tree looks at them.
+bool replaceNonFiniteNumbers (juce::var& value)
+{
+    if (value.isDouble() && ! std::isfinite (static_cast<double> (value)))
+    {
+        value = 0.0;
+        return true;
+    }
+
+    bool changed = false;
+    if (auto* array = value.getArray())
+        for (auto& element : *array)
+            changed = replaceNonFiniteNumbers (element) || changed;
+    return changed;
+}
+
+void replaceNonFiniteNumbers (juce::ValueTree tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        auto value = tree.getProperty (name);
+        if (replaceNonFiniteNumbers (value))
+            tree.setProperty (name, value, nullptr);
+    }
+    for (auto child : tree)
+        replaceNonFiniteNumbers (child);
+}
+} // namespace
+
 ThisPluginAudioProcessor::ThisPluginAudioProcessor()
     // JUCE 7's default constructor declares the stereo buses inactive by default, and VST3 hosts then see no
     // channels at all; declare them active.
@@ -18,6 +51,7 @@ ThisPluginAudioProcessor::ThisPluginAudioProcessor()
     shaperSection.setTree (&apvts);
     undoManager.setMaxNumberOfStoredUnits (200, 30);
     oversamplingRaw = apvts.getRawParameterValue ("oversampling");
+    activeRaw = apvts.getRawParameterValue ("active");
 }
 
 ThisPluginAudioProcessor::~ThisPluginAudioProcessor() = default;
@@ -156,6 +190,7 @@ void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! tree.isValid())
         return;
 
+    replaceNonFiniteNumbers (tree);
     apvts.replaceState (tree);
 
     // A stored value may be anything a stream can hold; NaN or infinity would pass the range's clamping.

@@ -48,6 +48,10 @@ public:
     InputRange inputRange;
     std::array<LevelMeterSource, 2> inputMeters { LevelMeterSource (0), LevelMeterSource (1) };
     std::array<LevelMeterSource, 2> outputMeters { LevelMeterSource (0), LevelMeterSource (1) };
+    /** Whether the "active" parameter switches the shaper on (any value but 0): what the editor's sections
+        follow with their active look. Message thread, polled. */
+    bool isShaperActive() const noexcept { return activeRaw->load (std::memory_order_relaxed) != 0.0f; }
+
     /** True exactly while an editor exists; metering runs only then. */
     std::atomic<bool> editorOpen { false };
 
@@ -64,6 +68,7 @@ private:
     OversamplerBank oversamplers { 1, 2, 3, 4 };
 
     std::atomic<float>* oversamplingRaw = nullptr;
+    std::atomic<float>* activeRaw = nullptr;
     int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThisPluginAudioProcessor)

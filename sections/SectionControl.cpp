@@ -47,7 +47,7 @@ SectionControl::~SectionControl()
 
 void SectionControl::refresh()
 {
-    const bool active = processor->apvts.getRawParameterValue ("active")->load() != 0.0f;
+    const bool active = processor->isShaperActive();
     for (auto& dial : dials)
         dial.active = active;
     boostSelector.setActive (active);

@@ -22,7 +22,7 @@ SectionScope::~SectionScope()
 
 void SectionScope::refresh()
 {
-    const bool active = processor->apvts.getRawParameterValue ("active")->load() != 0.0f;
+    const bool active = processor->isShaperActive();
     shaperScope.setActive (active);
     typeSelector.setActive (active);
 }

@@ -230,6 +230,10 @@ TEST (HostileHost, StateBlobsFromAnywhere)
         odd.appendChild (param, nullptr);
     }
     odd.appendChild (juce::ValueTree ("Unknown"), nullptr);
+    // Found by the fuzzer: JUCE turns an id into text through an int conversion, undefined for NaN.
+    odd.appendChild (juce::ValueTree ("PARAM").setProperty ("id", std::numeric_limits<double>::quiet_NaN(), nullptr)
+                         .setProperty ("value", juce::Array<juce::var> { std::numeric_limits<double>::infinity() }, nullptr),
+                     nullptr);
     for (const auto& tree : { odd, juce::ValueTree ("SomethingElse"), juce::ValueTree ("PARAM") })
     {
         ThisPluginAudioProcessor p;
