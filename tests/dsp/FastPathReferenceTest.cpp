@@ -11,7 +11,7 @@
 
 namespace
 {
-// The level-meter source written out plainly: one logarithm per sample, every step as described.
+// The level-meter source written out plainly: one logarithm per sample, every step spelled out.
 struct ReferenceMeter
 {
     struct Peak

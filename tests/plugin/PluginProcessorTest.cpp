@@ -45,7 +45,7 @@ const char* const allIds[] = { "active", "type", "gain", "boost", "offset", "mix
                                "oversampling" };
 } // namespace
 
-TEST (PluginProcessor, ReportsItselfAsDescribed)
+TEST (PluginProcessor, ReportsNameMidiTailProgramsAndBuses)
 {
     ThisPluginAudioProcessor p;
     EXPECT_EQ (p.getName(), "zyl Vexa");

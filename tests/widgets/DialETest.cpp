@@ -47,7 +47,7 @@ const my::FloatParamDef& mixDef (th::Parameters& d) { return d.mix; }
 constexpr float pi = 3.14159265f;
 } // namespace
 
-TEST (DialE, SizeClassesGiveTheDescribedGeometry)
+TEST (DialE, SizeClassesGiveTheirGeometry)
 {
     struct Case
     {
