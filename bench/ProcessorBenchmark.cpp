@@ -30,7 +30,8 @@ juce::AudioBuffer<float> testSignal (int numSamples)
     juce::Random random (42);
     for (int ch = 0; ch < 2; ++ch)
         for (int n = 0; n < numSamples; ++n)
-            buffer.setSample (ch, n, 0.6f * std::sin (0.05f * (float) n + (float) ch) + 0.1f * (random.nextFloat() - 0.5f));
+            buffer.setSample (
+                ch, n, 0.6f * std::sin (0.05f * (float) n + (float) ch) + 0.1f * (random.nextFloat() - 0.5f));
     return buffer;
 }
 
@@ -68,7 +69,8 @@ void chain (benchmark::State& state, int curve, int factor, int blockSize)
     auto plain = makeProcessor (curve, factor, blockSize, false);
     auto metered = makeProcessor (curve, factor, blockSize, true);
     juce::dsp::Oversampling<float> oversampler (2, (size_t) std::max (1, factor),
-                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                true, false);
     oversampler.initProcessing ((size_t) blockSize);
 
     const auto source = testSignal (blockSize);
@@ -148,8 +150,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf ("\n%-26s %9s %9s %9s %9s %9s %8s\n", "ns per stereo frame", "chain", "core %", "meters on",
-                     "+meters", "os only", "ratio");
+        std::printf ("\n%-26s %9s %9s %9s %9s %9s %8s\n", "ns per stereo frame", "chain", "core %",
+                     "meters on", "+meters", "os only", "ratio");
         for (const auto& [name, r] : rows)
         {
             std::printf ("%-26s %9.2f %9.3f", name.c_str(), r.ns, r.ns * sampleRate / 1e9 * 100.0);
@@ -178,9 +180,9 @@ void registerAll()
 
         for (int curve = 0; curve < 4; ++curve)
             for (int factor = 0; factor <= 4; ++factor)
-                benchmark::RegisterBenchmark ((std::string ("chain/") + curveNames[curve] + "/" + factorNames[factor] + suffix)
-                                                  .c_str(),
-                                              chain, curve, factor, block)
+                benchmark::RegisterBenchmark (
+                    (std::string ("chain/") + curveNames[curve] + "/" + factorNames[factor] + suffix).c_str(),
+                    chain, curve, factor, block)
                     ->UseManualTime();
     }
 }

@@ -30,8 +30,10 @@ void LevelMeterPeakLabel::refresh()
     if (secondarySource != nullptr)
         a = std::max (a, secondarySource->fastPeak());
 
-    label.setText (active && a > floorDb ? my::formatNumber (a) : juce::String ("-Inf"), juce::dontSendNotification);
-    label.setColour (juce::Label::textColourId, colours[! active ? textInactive : (a > 0.0f ? textOver : text)]);
+    label.setText (active && a > floorDb ? my::formatNumber (a) : juce::String ("-Inf"),
+                   juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId,
+                     colours[! active ? textInactive : (a > 0.0f ? textOver : text)]);
 }
 
 void LevelMeterPeakLabel::resized()

@@ -57,7 +57,8 @@ void ShaperScope::refresh()
 float ShaperScope::xFor (float input) const
 {
     const float halfSpan = spanFactor * driveGain();
-    return ((input - offset + halfSpan) / (2.0f * halfSpan)) * (static_cast<float> (getWidth()) - 13.0f) + 6.5f;
+    return ((input - offset + halfSpan) / (2.0f * halfSpan)) * (static_cast<float> (getWidth()) - 13.0f)
+           + 6.5f;
 }
 
 float ShaperScope::yFor (float output) const

@@ -13,7 +13,8 @@ float roughLevelInDb (float v) noexcept
     const float mantissa = std::frexp (v, &exponent); // v = mantissa * 2^exponent, mantissa in [0.5, 1)
     const float t = (mantissa - 1.0f) / (mantissa + 1.0f);
     const float t2 = t * t;
-    const float ln = 2.0f * t * (1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 * (1.0f / 9.0f)))));
+    const float ln =
+        2.0f * t * (1.0f + t2 * (1.0f / 3.0f + t2 * (1.0f / 5.0f + t2 * (1.0f / 7.0f + t2 * (1.0f / 9.0f)))));
     return 6.0205999f * static_cast<float> (exponent) + 8.6858896f * ln;
 }
 } // namespace
@@ -48,7 +49,8 @@ void LevelMeterSource::process (const juce::AudioBuffer<float>& buffer) noexcept
     constexpr int chunk = 64;
     constexpr float belowEverything = -1000.0f;
     const float fallPerChunk =
-        chunk * std::max (std::abs (fastPeakFollower.decayPerSample), std::abs (heldPeakFollower.decayPerSample));
+        chunk
+        * std::max (std::abs (fastPeakFollower.decayPerSample), std::abs (heldPeakFollower.decayPerSample));
 
     // The followers' state lives in locals for the loop: as members, every write would have to be stored and
     // reloaded, since the compiler cannot rule out that they alias the samples.
@@ -74,8 +76,9 @@ void LevelMeterSource::process (const juce::AudioBuffer<float>& buffer) noexcept
                 break;
 
             const float x = samples[next];
-            const float d = roughLevelInDb (x) + 0.01f >= std::min (fast.levelDb, held.levelDb) ? levelInDb (x)
-                                                                                               : belowEverything;
+            const float d = roughLevelInDb (x) + 0.01f >= std::min (fast.levelDb, held.levelDb)
+                                ? levelInDb (x)
+                                : belowEverything;
             held.step (d, heldHold);
             fast.step (d, fastPeakHoldSamples);
             i = next + 1;

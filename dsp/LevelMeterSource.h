@@ -17,7 +17,10 @@ class LevelMeterSource
 public:
     static constexpr int fastPeakHoldSamples = 441;
 
-    explicit LevelMeterSource (int channelToMeasure) noexcept : channel (channelToMeasure) {}
+    explicit LevelMeterSource (int channelToMeasure) noexcept
+        : channel (channelToMeasure)
+    {
+    }
 
     /** Restarts the followers for a sample rate; the published levels keep their values. */
     void prepare (double sampleRate) noexcept;

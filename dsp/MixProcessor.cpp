@@ -14,7 +14,8 @@ void MixProcessor::update()
     ramp.setTargetValue (mixAmount);
 }
 
-void MixProcessor::process (juce::dsp::AudioBlock<float>& dry, const juce::dsp::AudioBlock<float>& wet) noexcept
+void MixProcessor::process (juce::dsp::AudioBlock<float>& dry,
+                            const juce::dsp::AudioBlock<float>& wet) noexcept
 {
     update();
 

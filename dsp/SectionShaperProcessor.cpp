@@ -133,7 +133,8 @@ void SectionShaperProcessor::process (const juce::dsp::ProcessContextReplacing<f
         return;
 
     const auto& block = context.getOutputBlock();
-    const auto numSamples = juce::jmin (block.getNumSamples(), static_cast<size_t> (dryBuffer.getNumSamples()));
+    const auto numSamples =
+        juce::jmin (block.getNumSamples(), static_cast<size_t> (dryBuffer.getNumSamples()));
 
     if (rampsSettled())
     {
@@ -192,10 +193,18 @@ void SectionShaperProcessor::processSettled (juce::dsp::AudioBlock<float> block)
 
     switch (curveIndex)
     {
-        case 0: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return hardClip (x); }); break;
-        case 1: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return softClip (x); }); break;
-        case 2: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return sinClip (x); }); break;
-        default: runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return tanhClip (x); }); break;
+        case 0:
+            runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return hardClip (x); });
+            break;
+        case 1:
+            runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return softClip (x); });
+            break;
+        case 2:
+            runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return sinClip (x); });
+            break;
+        default:
+            runSettled (block, drive, bias, compensation, mix, output, [] (float x) { return tanhClip (x); });
+            break;
     }
 }
 

@@ -14,12 +14,12 @@ namespace th
 struct ShaperSettings
 {
     bool active = true;
-    int type = 0;          // 0 Hard Clip, 1 Soft Clip, 2 Sin Clip, 3 Tanh
-    float gainDb = 0.0f;   // 0 to 10
-    int boost = 0;         // 0 to 4: factor 1, 2, 3, 5, 10 on the dB value
-    float offset = 0.0f;   // -1 to 1, added before the curve
-    float mix = 100.0f;    // wet share in percent
-    float outputDb = 0.0f; // -20 to 0
+    int type = 0;            // 0 Hard Clip, 1 Soft Clip, 2 Sin Clip, 3 Tanh
+    float gainDb = 0.0f;     // 0 to 10
+    int boost = 0;           // 0 to 4: factor 1, 2, 3, 5, 10 on the dB value
+    float offset = 0.0f;     // -1 to 1, added before the curve
+    float mix = 100.0f;      // wet share in percent
+    float outputDb = 0.0f;   // -20 to 0
     float autoGainDb = 0.0f; // -20 to 0: most drive taken back afterwards
 };
 

@@ -21,7 +21,8 @@ inline constexpr float softClipThreshold = 0.8f;
 /** tanh as a 13/6 rational function of x, exact to a few float ulps; inputs beyond +-7.9 give +-0.9999997. */
 inline float fastTanh (float x) noexcept
 {
-    const float clamped = x > 7.90531110763549805f ? 7.90531110763549805f : (x < -7.90531110763549805f ? -7.90531110763549805f : x);
+    const float clamped = x > 7.90531110763549805f ? 7.90531110763549805f
+                                                   : (x < -7.90531110763549805f ? -7.90531110763549805f : x);
     const float x2 = clamped * clamped;
 
     float p = x2 * -2.76076847742355e-16f + 2.00018790482477e-13f;

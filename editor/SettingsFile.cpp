@@ -90,7 +90,10 @@ juce::String SettingsFile::getFilePath() const
     else if ((os & juce::SystemStats::Windows) != 0)
         path = home + "\\AppData\\Local\\" + companyName + "\\" + productName + "\\settings.txt";
     else
-        path = configHome().getChildFile (companyName).getChildFile (productName).getChildFile ("settings.txt")
+        path = configHome()
+                   .getChildFile (companyName)
+                   .getChildFile (productName)
+                   .getChildFile ("settings.txt")
                    .getFullPathName();
 
     juce::Logger::outputDebugString (path);

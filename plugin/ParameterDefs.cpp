@@ -24,11 +24,11 @@ juce::String valueTextSuffix (ParamUnit unit)
     return label.isEmpty() ? juce::String() : " " + label;
 }
 
-FloatParamDef makeFloatDef (juce::String id, int versionHint, juce::String name, float minValue, float maxValue,
-                            float defaultValue, ParamUnit unit)
+FloatParamDef makeFloatDef (juce::String id, int versionHint, juce::String name, float minValue,
+                            float maxValue, float defaultValue, ParamUnit unit)
 {
-    return { std::move (id), versionHint, std::move (name), minValue, maxValue, defaultValue, unit,
-             unitLabel (unit) };
+    return { std::move (id), versionHint, std::move (name), minValue, maxValue,
+             defaultValue,   unit,        unitLabel (unit) };
 }
 
 std::unique_ptr<juce::AudioParameterBool> createParameter (const BoolParamDef& def)
@@ -36,13 +36,14 @@ std::unique_ptr<juce::AudioParameterBool> createParameter (const BoolParamDef& d
     return std::make_unique<juce::AudioParameterBool> (
         juce::ParameterID { def.id, def.versionHint }, def.name, def.defaultValue,
         juce::AudioParameterBoolAttributes().withStringFromValueFunction (
-            [onText = def.onText, offText = def.offText] (bool value, int) { return value ? onText : offText; }));
+            [onText = def.onText, offText = def.offText] (bool value, int)
+            { return value ? onText : offText; }));
 }
 
 std::unique_ptr<juce::AudioParameterChoice> createParameter (const ChoiceParamDef& def)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { def.id, def.versionHint }, def.name,
-                                                         def.choices, def.defaultIndex);
+    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { def.id, def.versionHint },
+                                                         def.name, def.choices, def.defaultIndex);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> createParameter (const FloatParamDef& def)

@@ -51,8 +51,8 @@ struct FloatParamDef
     juce::String unitLabel;
 };
 
-FloatParamDef makeFloatDef (juce::String id, int versionHint, juce::String name, float minValue, float maxValue,
-                            float defaultValue, ParamUnit unit);
+FloatParamDef makeFloatDef (juce::String id, int versionHint, juce::String name, float minValue,
+                            float maxValue, float defaultValue, ParamUnit unit);
 
 /** The JUCE parameter objects for the definitions. */
 std::unique_ptr<juce::AudioParameterBool> createParameter (const BoolParamDef& def);

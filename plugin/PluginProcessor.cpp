@@ -137,8 +137,8 @@ void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) n
 
     const float oversampling = oversamplingRaw->load (std::memory_order_relaxed);
     const int lastIndex = oversamplers.size();
-    oversamplers.select (oversampling >= 0.0f && oversampling <= (float) lastIndex ? static_cast<int> (oversampling)
-                                                                                   : 0);
+    oversamplers.select (
+        oversampling >= 0.0f && oversampling <= (float) lastIndex ? static_cast<int> (oversampling) : 0);
     if (oversamplers.changed())
         setLatencySamples (oversamplers.latency());
 
@@ -181,7 +181,8 @@ void ThisPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0 || ! isReadableValueTree (data, static_cast<size_t> (sizeInBytes)))
+    if (data == nullptr || sizeInBytes <= 0
+        || ! isReadableValueTree (data, static_cast<size_t> (sizeInBytes)))
         return;
 
     juce::MemoryInputStream stream (data, static_cast<size_t> (sizeInBytes), false);
@@ -196,7 +197,8 @@ void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeIn
     // A stored value may be anything a stream can hold; NaN or infinity would pass the range's clamping.
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (! std::isfinite (ranged->getValue()) || ranged->getValue() < 0.0f || ranged->getValue() > 1.0f)
+            if (! std::isfinite (ranged->getValue()) || ranged->getValue() < 0.0f
+                || ranged->getValue() > 1.0f)
                 ranged->setValueNotifyingHost (ranged->getDefaultValue());
 }
 

@@ -18,16 +18,16 @@ void LogoZylar::paint (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (at (0, 0), y (0.3f), b, stroke));
     g.fillRect (juce::Rectangle<float> (at (0, 0), y (1.1f), b, stroke));
     juce::Path diagonal;
-    diagonal.addQuadrilateral (at (0, 0.75f), y (0.5f), at (0, 1.0f), y (0.5f), at (0, 0.25f), y (1.1f), at (0, 0.0f),
-                               y (1.1f));
+    diagonal.addQuadrilateral (at (0, 0.75f), y (0.5f), at (0, 1.0f), y (0.5f), at (0, 0.25f), y (1.1f),
+                               at (0, 0.0f), y (1.1f));
     g.fillPath (diagonal);
 
     // Y: two arms meeting above a stem.
     juce::Path arms;
-    arms.addQuadrilateral (at (1, 0.0f), y (0.3f), at (1, 0.22f), y (0.3f), at (1, 0.6f), y (0.85f), at (1, 0.4f),
-                           y (0.85f));
-    arms.addQuadrilateral (at (1, 0.78f), y (0.3f), at (1, 1.0f), y (0.3f), at (1, 0.6f), y (0.85f), at (1, 0.4f),
-                           y (0.85f));
+    arms.addQuadrilateral (at (1, 0.0f), y (0.3f), at (1, 0.22f), y (0.3f), at (1, 0.6f), y (0.85f),
+                           at (1, 0.4f), y (0.85f));
+    arms.addQuadrilateral (at (1, 0.78f), y (0.3f), at (1, 1.0f), y (0.3f), at (1, 0.6f), y (0.85f),
+                           at (1, 0.4f), y (0.85f));
     g.fillPath (arms);
     g.fillRect (juce::Rectangle<float> (at (1, 0.4f), y (0.8f), stroke, y (0.5f)));
 
@@ -46,7 +46,8 @@ void LogoZylar::paint (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (at (4, 0.0f), y (0.3f), stroke, b));
     juce::Path shoulder;
     shoulder.addCentredArc (at (4, 0.6f), y (0.8f), 0.4f * b, 0.4f * b, 0.0f, -pi * 0.5f, 0.0f, true);
-    g.strokePath (shoulder, juce::PathStrokeType (stroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (shoulder,
+                  juce::PathStrokeType (stroke, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 } // namespace zyl

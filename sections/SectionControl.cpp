@@ -23,8 +23,8 @@ SectionControl::SectionControl (ThisPluginAudioProcessor& owner)
         int sizeType;
     };
     const Binding bindings[] = {
-        { gain, parameters.gain, 0.0f, 2 },      { offset, parameters.offset, 0.5f, 0 },
-        { mix, parameters.mix, 0.0f, 0 },        { output, parameters.output, 0.0f, 1 },
+        { gain, parameters.gain, 0.0f, 2 },         { offset, parameters.offset, 0.5f, 0 },
+        { mix, parameters.mix, 0.0f, 0 },           { output, parameters.output, 0.0f, 1 },
         { autoGain, parameters.autoGain, 1.0f, 0 },
     };
     for (const auto& b : bindings)

@@ -19,7 +19,8 @@ void ButtonBase::attachToParameter (juce::AudioProcessorValueTreeState& valueTre
 {
     attachment.reset();
     if (valueTree.getParameter (id) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTree, id, *this);
+        attachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTree, id, *this);
 }
 
 // Hover changes only the look, which the editor's periodic repaint picks up; the button's own press handling
@@ -58,7 +59,8 @@ void ButtonBase::paint (juce::Graphics& g)
 
     g.setFont (font);
     g.setColour (ink);
-    g.drawText (text, juce::Rectangle<float> (0.0f, static_cast<float> (static_cast<int> (textOffsetY)), w, h),
+    g.drawText (text,
+                juce::Rectangle<float> (0.0f, static_cast<float> (static_cast<int> (textOffsetY)), w, h),
                 juce::Justification::centred, true);
 }
 

@@ -28,9 +28,10 @@ void ComboBoxCLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width
     g.drawRect (0, 0, width, height, 1);
 }
 
-void ComboBoxCLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool, bool isActive,
-                                              bool isHighlighted, bool, bool, const juce::String& text,
-                                              const juce::String&, const juce::Drawable*, const juce::Colour*)
+void ComboBoxCLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool,
+                                              bool isActive, bool isHighlighted, bool, bool,
+                                              const juce::String& text, const juce::String&,
+                                              const juce::Drawable*, const juce::Colour*)
 {
     if (isHighlighted && isActive)
     {
@@ -44,7 +45,8 @@ void ComboBoxCLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rec
                 juce::Justification::centredLeft, true);
 }
 
-void ComboBoxCLookAndFeel::getIdealPopupMenuItemSize (const juce::String&, bool, int, int& idealWidth, int& idealHeight)
+void ComboBoxCLookAndFeel::getIdealPopupMenuItemSize (const juce::String&, bool, int, int& idealWidth,
+                                                      int& idealHeight)
 {
     idealWidth = 5;
     idealHeight = 15;
@@ -73,7 +75,8 @@ void ComboBoxCLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heigh
     arrow.lineTo (9.0f, 0.0f);
     arrow.applyTransform (juce::AffineTransform::translation (w - 14.5f, 8.25f));
     g.setColour (colours[active ? textActive : textInactive]);
-    g.strokePath (arrow, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (arrow,
+                  juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     // The list drawn later takes its colours from these.
     setColour (juce::PopupMenu::backgroundColourId, colours[background]);
@@ -119,7 +122,8 @@ void ComboBoxC::attach (juce::AudioProcessorValueTreeState& valueTree, const my:
 void ComboBoxC::setActive (bool active)
 {
     lookAndFeel.active = active;
-    const auto colour = lookAndFeel.colours[active ? ComboBoxCLookAndFeel::textActive : ComboBoxCLookAndFeel::textInactive];
+    const auto colour =
+        lookAndFeel.colours[active ? ComboBoxCLookAndFeel::textActive : ComboBoxCLookAndFeel::textInactive];
     lookAndFeel.setColour (juce::ComboBox::textColourId, colour);
     setColour (juce::ComboBox::textColourId, colour);
 }

@@ -38,7 +38,8 @@ void ComboBoxCPreNextButtonBase::step (int direction)
     parameter->setValueNotifyingHost (value);
 }
 
-void ComboBoxCPreNextButtonBase::paintChevron (juce::Graphics& g, std::initializer_list<juce::Point<float>> points,
+void ComboBoxCPreNextButtonBase::paintChevron (juce::Graphics& g,
+                                               std::initializer_list<juce::Point<float>> points,
                                                juce::Point<float> offset)
 {
     g.fillAll (stepColours[background]);
@@ -55,7 +56,8 @@ void ComboBoxCPreNextButtonBase::paintChevron (juce::Graphics& g, std::initializ
     }
 
     g.setColour (stepColours[active ? chevronActive : chevronInactive]);
-    g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (chevron,
+                  juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 ComboBoxCPreButton::ComboBoxCPreButton()
@@ -109,8 +111,8 @@ ComboBoxCWithPreNextButton::ComboBoxCWithPreNextButton()
     addAndMakeVisible (stepButtons);
 }
 
-void ComboBoxCWithPreNextButton::attach (juce::AudioProcessorValueTreeState& tree, const my::ChoiceParamDef& def,
-                                         const juce::String& componentId)
+void ComboBoxCWithPreNextButton::attach (juce::AudioProcessorValueTreeState& tree,
+                                         const my::ChoiceParamDef& def, const juce::String& componentId)
 {
     box.attach (tree, def, {});
     stepButtons.attach (&tree, def.id);

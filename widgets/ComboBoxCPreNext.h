@@ -30,7 +30,8 @@ public:
     ColourTable stepColours;
 
 protected:
-    void paintChevron (juce::Graphics& g, std::initializer_list<juce::Point<float>> points, juce::Point<float> offset);
+    void paintChevron (juce::Graphics& g, std::initializer_list<juce::Point<float>> points,
+                       juce::Point<float> offset);
 };
 
 class ComboBoxCPreButton : public ComboBoxCPreNextButtonBase
@@ -68,7 +69,8 @@ class ComboBoxCWithPreNextButton : public juce::Component
 public:
     ComboBoxCWithPreNextButton();
 
-    void attach (juce::AudioProcessorValueTreeState& tree, const my::ChoiceParamDef& def, const juce::String& componentId);
+    void attach (juce::AudioProcessorValueTreeState& tree, const my::ChoiceParamDef& def,
+                 const juce::String& componentId);
     void setActive (bool active);
 
     void paint (juce::Graphics& g) override;

@@ -45,7 +45,8 @@ void DialE::attach (juce::AudioProcessorValueTreeState& valueTree, const my::Flo
 {
     attachment.reset();
     if (valueTree.getParameter (def.id) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTree, def.id, *this);
+        attachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTree, def.id, *this);
 
     setName (def.name);
     setComponentID (componentId);
@@ -77,7 +78,8 @@ juce::String DialE::valueText() const
 
 juce::Point<float> DialE::centre() const
 {
-    return { static_cast<float> (getWidth()) * 0.5f, captionHeight + arcTopGap + arcThickness * 0.5f + radius };
+    return { static_cast<float> (getWidth()) * 0.5f,
+             captionHeight + arcTopGap + arcThickness * 0.5f + radius };
 }
 
 int DialE::valueTextTop() const
@@ -102,8 +104,10 @@ void DialE::paint (juce::Graphics& g)
     const int w = getWidth();
     const auto c = centre();
     const auto angleAt = [] (float q) { return startAngle + (endAngle - startAngle) * q; };
-    const auto pick = [this] (int activeSlot, int inactiveSlot) { return colours[active ? activeSlot : inactiveSlot]; };
-    const juce::PathStrokeType stroke (arcThickness, juce::PathStrokeType::curved, juce::PathStrokeType::butt);
+    const auto pick = [this] (int activeSlot, int inactiveSlot)
+    { return colours[active ? activeSlot : inactiveSlot]; };
+    const juce::PathStrokeType stroke (arcThickness, juce::PathStrokeType::curved,
+                                       juce::PathStrokeType::butt);
 
     g.setFont (font);
     g.setColour (pick (captionActive, captionInactive));
@@ -111,7 +115,8 @@ void DialE::paint (juce::Graphics& g)
                 juce::Justification::centred, true);
 
     g.setColour (pick (valueTextActive, valueTextInactive));
-    g.drawText (valueText(), juce::Rectangle<int> (0, valueTextTop(), w, 12), juce::Justification::centred, true);
+    g.drawText (valueText(), juce::Rectangle<int> (0, valueTextTop(), w, 12), juce::Justification::centred,
+                true);
 
     juce::Path trackArc;
     trackArc.addCentredArc (c.x, c.y, radius, radius, 0.0f, startAngle, endAngle, true);

@@ -7,8 +7,8 @@ namespace fonts
 
 juce::Typeface::Ptr arialTypeface()
 {
-    static const juce::Typeface::Ptr typeface
-        = juce::Typeface::createSystemTypefaceFor (BinaryData::Arial_ttf, (size_t) BinaryData::Arial_ttfSize);
+    static const juce::Typeface::Ptr typeface =
+        juce::Typeface::createSystemTypefaceFor (BinaryData::Arial_ttf, (size_t) BinaryData::Arial_ttfSize);
     return typeface;
 }
 

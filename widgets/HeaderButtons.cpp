@@ -52,7 +52,8 @@ void HeaderButtonBase::paint (juce::Graphics& g)
         g.fillPath (face);
     }
 
-    icon.applyTransform (icon.getTransformToScaleToFit (iconArea.toFloat(), true, juce::Justification::centred));
+    icon.applyTransform (
+        icon.getTransformToScaleToFit (iconArea.toFloat(), true, juce::Justification::centred));
     g.setColour (headerColours[on ? (active ? iconOn : iconOnInactive) : iconOff]);
     g.fillPath (icon);
 }
@@ -93,8 +94,16 @@ ButtonUndoRedo::ButtonUndoRedo()
 
 void ButtonUndoRedo::setUndoManager (juce::UndoManager* undoManager)
 {
-    undoButton.onClick = [undoManager] { if (undoManager != nullptr) undoManager->undo(); };
-    redoButton.onClick = [undoManager] { if (undoManager != nullptr) undoManager->redo(); };
+    undoButton.onClick = [undoManager]
+    {
+        if (undoManager != nullptr)
+            undoManager->undo();
+    };
+    redoButton.onClick = [undoManager]
+    {
+        if (undoManager != nullptr)
+            undoManager->redo();
+    };
 }
 
 void ButtonUndoRedo::setHintTarget (juce::String* target)

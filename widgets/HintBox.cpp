@@ -24,7 +24,8 @@ void HintBox::paint (juce::Graphics& g)
         juce::Path outline;
         outline.addRectangle (0.5f, 0.5f, static_cast<float> (w) - 1.0f, static_cast<float> (h) - 1.0f);
         g.setColour (colours[frame]);
-        g.strokePath (outline, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (outline,
+                      juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
     g.setFont (font);

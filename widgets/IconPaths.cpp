@@ -47,7 +47,8 @@ juce::Path menuIcon()
 {
     juce::Path p;
     for (const float top : { -320.0f, -520.0f, -720.0f })
-        p.addPath (polygon ({ { 120, top + 80 }, { 120, top }, { 840, top }, { 840, top + 80 }, { 120, top + 80 } }));
+        p.addPath (polygon (
+            { { 120, top + 80 }, { 120, top }, { 840, top }, { 840, top + 80 }, { 120, top + 80 } }));
     return p;
 }
 } // namespace

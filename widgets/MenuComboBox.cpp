@@ -27,8 +27,9 @@ void MenuComboBoxLf::drawPopupMenuBackground (juce::Graphics& g, int width, int 
 }
 
 void MenuComboBoxLf::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                        bool isActive, bool isHighlighted, bool, bool, const juce::String& text,
-                                        const juce::String&, const juce::Drawable*, const juce::Colour*)
+                                        bool isActive, bool isHighlighted, bool, bool,
+                                        const juce::String& text, const juce::String&, const juce::Drawable*,
+                                        const juce::Colour*)
 {
     if (isSeparator)
     {
@@ -92,7 +93,8 @@ void MenuComboBox::paint (juce::Graphics& g)
         g.fillPath (faceShape);
     }
 
-    icon.applyTransform (icon.getTransformToScaleToFit ({ 4.0f, 4.0f, 12.0f, 12.0f }, true, juce::Justification::centred));
+    icon.applyTransform (
+        icon.getTransformToScaleToFit ({ 4.0f, 4.0f, 12.0f, 12.0f }, true, juce::Justification::centred));
     g.setColour (colours[iconColour]);
     g.fillPath (icon);
 }

@@ -7,7 +7,8 @@ void MyComboBox::attachToParameter (juce::AudioProcessorValueTreeState& valueTre
 {
     attachment.reset();
     if (valueTree.getParameter (id) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (valueTree, id, *this);
+        attachment =
+            std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (valueTree, id, *this);
 }
 
 void MyComboBox::mouseEnter (const juce::MouseEvent&)
@@ -25,9 +26,15 @@ void MyComboBox::mouseExit (const juce::MouseEvent&)
 MyComboBoxLookAndFeel::MyComboBoxLookAndFeel()
 {
     const std::pair<const char*, juce::uint32> defaults[] = {
-        { "bg", 0xFF000000 },        { "frame", 0xFFFFFFFF },    { "frameInactive", 0xFF000000 },
-        { "text", 0xFFFFFFFF },      { "textInactive", 0xFF969696 }, { "highLight", 0xFF646464 },
-        { "highLightInactive", 0xFF646464 }, { "popupBg", 0xFF000000 }, { "popupFrame", 0xFFFFFFFF },
+        { "bg", 0xFF000000 },
+        { "frame", 0xFFFFFFFF },
+        { "frameInactive", 0xFF000000 },
+        { "text", 0xFFFFFFFF },
+        { "textInactive", 0xFF969696 },
+        { "highLight", 0xFF646464 },
+        { "highLightInactive", 0xFF646464 },
+        { "popupBg", 0xFF000000 },
+        { "popupFrame", 0xFFFFFFFF },
         { "popupFrameInactive", 0xFFFFFFFF },
     };
     for (const auto& [name, argb] : defaults)
@@ -52,9 +59,10 @@ juce::Colour MyComboBoxLookAndFeel::namedColour (const juce::String& name) const
     return juce::Colour (0xFFFF0000);
 }
 
-void MyComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool, bool isActive,
-                                               bool isHighlighted, bool, bool, const juce::String& text,
-                                               const juce::String&, const juce::Drawable*, const juce::Colour*)
+void MyComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool,
+                                               bool isActive, bool isHighlighted, bool, bool,
+                                               const juce::String& text, const juce::String&,
+                                               const juce::Drawable*, const juce::Colour*)
 {
     if (isHighlighted && isActive)
     {

@@ -13,7 +13,8 @@ SliderBase::SliderBase()
 void SliderBase::startedDragging()
 {
     // Decided once per drag: pressing or releasing Shift mid-drag must not make the value jump.
-    setMouseDragSensitivity (juce::ModifierKeys::currentModifiers.isShiftDown() ? fineDragPixels : dragPixels);
+    setMouseDragSensitivity (juce::ModifierKeys::currentModifiers.isShiftDown() ? fineDragPixels
+                                                                                : dragPixels);
 }
 
 } // namespace my

@@ -162,14 +162,16 @@ TEST (FastPathReference, MeteringIsBitIdenticalToThePlainFollowers)
         for (int start = 0; start < signal.getNumSamples();)
         {
             const int n = std::min (blockSize (random), signal.getNumSamples() - start);
-            juce::AudioBuffer<float> block (const_cast<float* const*> (signal.getArrayOfReadPointers()), 2, start, n);
+            juce::AudioBuffer<float> block (const_cast<float* const*> (signal.getArrayOfReadPointers()), 2,
+                                            start, n);
             fast0.process (block);
             fast1.process (block);
             plain0.process (block);
             plain1.process (block);
             start += n;
 
-            for (auto [a, b] : { std::pair<LevelMeterSource*, ReferenceMeter*> { &fast0, &plain0 }, { &fast1, &plain1 } })
+            for (auto [a, b] :
+                 { std::pair<LevelMeterSource*, ReferenceMeter*> { &fast0, &plain0 }, { &fast1, &plain1 } })
             {
                 ASSERT_EQ (a->fastPeak(), b->publishedFast) << rate << " at " << start;
                 ASSERT_EQ (a->heldPeak(), b->publishedHeld) << rate << " at " << start;
@@ -205,7 +207,8 @@ struct ReferenceShaper
         bias.setTargetValue (s.offset);
         if (s.type >= 0 && s.type <= 3)
             type = s.type;
-        compensation.setTargetValue (juce::Decibels::decibelsToGain (-std::min (std::abs (s.autoGainDb), s.gainDb)));
+        compensation.setTargetValue (
+            juce::Decibels::decibelsToGain (-std::min (std::abs (s.autoGainDb), s.gainDb)));
         output.setTargetValue (juce::Decibels::decibelsToGain (s.outputDb));
         mix.setTargetValue (s.mix * 0.01f);
     }
@@ -275,7 +278,8 @@ TEST (FastPathReference, ShaperIsBitIdenticalToThePlainChainThroughRampsAndStead
             plain.process (b);
 
             for (int ch = 0; ch < 2; ++ch)
-                ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) n))
+                ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
+                                           sizeof (float) * (size_t) n))
                     << rate << " block " << blocks;
             start += n;
         }

@@ -1,5 +1,5 @@
-#include "dsp/InputRange.h"
 #include "dsp/LevelMeterSource.h"
+#include "dsp/InputRange.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@ namespace
 // The latency the processor must report for a factor exponent, from an oversampler configured independently.
 int expectedLatency (int exponent)
 {
-    juce::dsp::Oversampling<float> reference (2, (size_t) exponent,
-                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> reference (
+        2, (size_t) exponent, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     reference.initProcessing (512);
     return juce::roundToInt (reference.getLatencyInSamples());
 }

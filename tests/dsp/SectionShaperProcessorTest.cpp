@@ -83,7 +83,8 @@ double referenceSection (const th::ShaperSettings& s, double x)
 {
     const double factors[] = { 1, 2, 3, 5, 10 };
     const double drive = std::pow (10.0, s.gainDb * factors[s.boost] / 20.0);
-    const double compensation = std::pow (10.0, -std::min (std::abs ((double) s.autoGainDb), (double) s.gainDb) / 20.0);
+    const double compensation =
+        std::pow (10.0, -std::min (std::abs ((double) s.autoGainDb), (double) s.gainDb) / 20.0);
     const double wet = referenceCurve (s.type, x * drive + s.offset) * compensation;
     const double m = std::clamp (s.mix * 0.01, 0.0, 1.0);
     return ((1.0 - m) * x + m * wet) * std::pow (10.0, s.outputDb / 20.0);
@@ -143,7 +144,8 @@ TEST (SectionShaperProcessor, SwitchedOffPassesBitForBitAndFreezesRamps)
     section.process (buffer);
 
     for (int ch = 0; ch < 2; ++ch)
-        ASSERT_EQ (0, std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 3000 * sizeof (float)));
+        ASSERT_EQ (
+            0, std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 3000 * sizeof (float)));
 
     // Switched on again, the output ramp starts where it stood: its first step, not its target.
     s = {};
@@ -222,8 +224,11 @@ TEST (SectionShaperProcessor, CompensationTakesBackPlainGainUpToTheLimit)
     {
         float gainDb, autoGainDb, expected;
     };
-    const Case cases[] = { { 10.0f, -6.0f, -6.0f }, { 10.0f, -20.0f, -10.0f }, { 4.0f, -20.0f, -4.0f },
-                           { 5.0f, 0.0f, 0.0f },    { 0.0f, -20.0f, 0.0f } };
+    const Case cases[] = { { 10.0f, -6.0f, -6.0f },
+                           { 10.0f, -20.0f, -10.0f },
+                           { 4.0f, -20.0f, -4.0f },
+                           { 5.0f, 0.0f, 0.0f },
+                           { 0.0f, -20.0f, 0.0f } };
     for (const auto& c : cases)
         EXPECT_EQ (th::SectionShaperProcessor::compensationDb (c.gainDb, c.autoGainDb), c.expected)
             << c.gainDb << " " << c.autoGainDb;

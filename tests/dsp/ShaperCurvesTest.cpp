@@ -100,7 +100,8 @@ std::vector<float> sweep()
     for (int i = -120000; i <= 120000; ++i)
         xs.push_back ((float) i * 1e-4f);
     for (const float knee : { 1.0f, 1.5707964f, 0.8f, 0.0004f, 7.9053111f })
-        for (float x = knee, y = knee; xs.size() < 260000; x = std::nextafter (x, 100.0f), y = std::nextafter (y, -100.0f))
+        for (float x = knee, y = knee; xs.size() < 260000;
+             x = std::nextafter (x, 100.0f), y = std::nextafter (y, -100.0f))
         {
             xs.insert (xs.end(), { x, -x, y, -y });
             if (x > knee * 1.001f)

@@ -55,11 +55,11 @@ TEST (PluginEditor, UnusableStoredScalesOpenAtASaneSize)
         int width, height;
     };
     const Case cases[] = {
-        { R"({})", 399, 350 },                 // missing: "notSet"
-        { R"({"uiScale":0})", 399, 350 },      // non-positive
+        { R"({})", 399, 350 },            // missing: "notSet"
+        { R"({"uiScale":0})", 399, 350 }, // non-positive
         { R"({"uiScale":-2.0})", 399, 350 },
-        { R"({"uiScale":"big"})", 399, 350 },  // not a number
-        { R"({"uiScale":1e300})", 399, 350 },  // not finite as a float
+        { R"({"uiScale":"big"})", 399, 350 },   // not a number
+        { R"({"uiScale":1e300})", 399, 350 },   // not finite as a float
         { R"({"uiScale":100.0})", 1596, 1400 }, // kept within the limits
         { R"({"uiScale":0.1})", 199, 175 },
         { "not json at all", 399, 350 },

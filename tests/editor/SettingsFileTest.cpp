@@ -57,11 +57,12 @@ TEST (SettingsFile, InitialiseCreatesFoldersAndTheThreeKeysOnOneLine)
     s.settings.initialise();
 
     const auto text = s.text();
-    EXPECT_TRUE (matches (text, std::string (R"(\{"createdAt":")") + timestamp + R"(","uiScale":1\.0,"updatedAt":")"
-                                    + timestamp + R"("\})"))
+    EXPECT_TRUE (matches (text, std::string (R"(\{"createdAt":")") + timestamp
+                                    + R"(","uiScale":1\.0,"updatedAt":")" + timestamp + R"("\})"))
         << text;
     const auto created = text.substr (14, 19);
-    EXPECT_NE (text.find (R"("updatedAt":")" + created), std::string::npos) << "both stamps are the creation time";
+    EXPECT_NE (text.find (R"("updatedAt":")" + created), std::string::npos)
+        << "both stamps are the creation time";
     EXPECT_EQ (static_cast<double> (s.settings.getValue ("uiScale")), 1.0);
 }
 
@@ -90,8 +91,10 @@ TEST (SettingsFile, WritesKeepOtherMembersAndStampTheUpdate)
         { "absent file", "", juce::var (1.25), R"(\{"uiScale":1\.25,"updatedAt":")" },
         { "garbage", "this is { not json", juce::var (2.0), R"(\{"uiScale":2\.0,"updatedAt":")" },
         { "a JSON array", "[1,2,3]", juce::var (0.75), R"(\{"uiScale":0\.75,"updatedAt":")" },
-        { "whole number stays an int", R"({"uiScale":1.0})", juce::var (2), R"(\{"uiScale":2,"updatedAt":")" },
-        { "void stores nothing but stamps", R"({"uiScale":1.5})", juce::var(), R"(\{"uiScale":1\.5,"updatedAt":")" },
+        { "whole number stays an int", R"({"uiScale":1.0})", juce::var (2),
+          R"(\{"uiScale":2,"updatedAt":")" },
+        { "void stores nothing but stamps", R"({"uiScale":1.5})", juce::var(),
+          R"(\{"uiScale":1\.5,"updatedAt":")" },
     };
 
     for (const auto& c : cases)

@@ -58,7 +58,8 @@ struct ReferenceChain
     {
         const double wet = curve (x * drive + offset) * compensation;
         const double shaped = ((1.0 - mix) * x + mix * wet) * output;
-        const double y = static_cast<double> (0.999f) * previousOutput[channel] + shaped - previousInput[channel];
+        const double y =
+            static_cast<double> (0.999f) * previousOutput[channel] + shaped - previousInput[channel];
         previousInput[channel] = shaped;
         previousOutput[channel] = y;
         return y;
@@ -111,9 +112,11 @@ TEST (HostedVst3, ShowsNineParametersWithTheirValueTexts)
         const char* name;
         const char* defaultText;
     };
-    const Expected expected[] = { { "Active", "On" },      { "Type", "Hard Clip" }, { "Gain", "0.00 dB" },
-                                  { "Boost", "Off" },      { "Offset", "0.00" },    { "Mix", "100 %" },
-                                  { "Output", "0.00 dB" }, { "Auto", "0.00 dB" },   { "Oversampling", "Off" } };
+    const Expected expected[] = {
+        { "Active", "On" },      { "Type", "Hard Clip" }, { "Gain", "0.00 dB" },
+        { "Boost", "Off" },      { "Offset", "0.00" },    { "Mix", "100 %" },
+        { "Output", "0.00 dB" }, { "Auto", "0.00 dB" },   { "Oversampling", "Off" }
+    };
     for (int i = 0; i < 9; ++i)
     {
         EXPECT_EQ (parameters[i]->getName (100), expected[i].name);
@@ -157,7 +160,8 @@ TEST (HostedVst3, StateRoundTripsThroughTheHost)
     target->setStateInformation (state.getData(), (int) state.getSize());
     vexa::pumpMessages (50);
 
-    for (const auto* id : { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain", "oversampling" })
+    for (const auto* id :
+         { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain", "oversampling" })
         EXPECT_EQ (text (*target, id), text (*source, id)) << id;
     EXPECT_EQ (text (*target, "type"), "Sin Clip");
     EXPECT_EQ (text (*target, "gain"), "3.25 dB");
@@ -168,7 +172,8 @@ TEST (HostedVst3, ReportsTheRoundedOversamplerLatency)
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
 
-    juce::dsp::Oversampling<float> x4 (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> x4 (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
+                                       false);
     x4.initProcessing (blockSize);
     const int expected = juce::roundToInt (x4.getLatencyInSamples());
     ASSERT_GT (expected, 0);

@@ -81,7 +81,8 @@ TEST (HostileHost, SlicesOfAnySizeMatchOneLongBlock)
 
         auto chopped = input;
         std::mt19937 random (3);
-        std::uniform_int_distribution<int> size (0, 700); // shorter, equal and longer than prepared, and empty
+        std::uniform_int_distribution<int> size (0,
+                                                 700); // shorter, equal and longer than prepared, and empty
         for (int start = 0; start < chopped.getNumSamples();)
         {
             const int n = std::min (size (random), chopped.getNumSamples() - start);
@@ -98,8 +99,11 @@ TEST (HostileHost, SlicesOfAnySizeMatchOneLongBlock)
 
 TEST (HostileHost, MissingRateOrBlockSizeStillProcesses)
 {
-    for (const auto& [rate, block] : { std::pair<double, int> { 0.0, 512 }, { -1.0, 512 }, { 48000.0, 0 },
-                                       { 48000.0, -5 }, { std::nan (""), 256 } })
+    for (const auto& [rate, block] : { std::pair<double, int> { 0.0, 512 },
+                                       { -1.0, 512 },
+                                       { 48000.0, 0 },
+                                       { 48000.0, -5 },
+                                       { std::nan (""), 256 } })
     {
         ThisPluginAudioProcessor p;
         setPlain (p, "output", -6.0f);
@@ -118,8 +122,9 @@ TEST (HostileHost, RepreparingMidStreamKeepsGoing)
 {
     ThisPluginAudioProcessor p;
     driveHard (p, 2.0f, 3.0f);
-    const std::pair<double, int> preparations[] = { { 44100, 512 }, { 96000, 64 }, { 8000, 8192 }, { 384000, 1 },
-                                                    { 48000, 333 } };
+    const std::pair<double, int> preparations[] = {
+        { 44100, 512 }, { 96000, 64 }, { 8000, 8192 }, { 384000, 1 }, { 48000, 333 }
+    };
     unsigned seed = 0;
     for (const auto& [rate, block] : preparations)
     {
@@ -148,7 +153,8 @@ TEST (HostileHost, NonFiniteInputDoesNotKillTheTrack)
                 test::runSilence (p, 4800, 128);
 
                 auto bad = noise (128, 5);
-                bad.setSample (0, 127, poison); // at the very end, so it is still inside the filters afterwards
+                bad.setSample (0, 127,
+                               poison); // at the very end, so it is still inside the filters afterwards
                 bad.setSample (1, 40, poison);
                 test::process (p, bad);
 
@@ -217,11 +223,16 @@ TEST (HostileHost, StateBlobsFromAnywhere)
 
     // Trees with wrong types, missing, extra and nested children, and impossible values.
     juce::ValueTree odd ("Parameters");
-    const juce::var values[] = { juce::var ("loud"), juce::var (std::numeric_limits<double>::quiet_NaN()),
-                                 juce::var (std::numeric_limits<double>::infinity()), juce::var (-1e30),
-                                 juce::var (juce::Array<juce::var> { 1, 2 }), juce::var (true), juce::var (1e300) };
+    const juce::var values[] = { juce::var ("loud"),
+                                 juce::var (std::numeric_limits<double>::quiet_NaN()),
+                                 juce::var (std::numeric_limits<double>::infinity()),
+                                 juce::var (-1e30),
+                                 juce::var (juce::Array<juce::var> { 1, 2 }),
+                                 juce::var (true),
+                                 juce::var (1e300) };
     int k = 0;
-    for (const auto* id : { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain", "oversampling" })
+    for (const auto* id :
+         { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain", "oversampling" })
     {
         juce::ValueTree param ("PARAM");
         param.setProperty ("id", id, nullptr);
@@ -231,8 +242,11 @@ TEST (HostileHost, StateBlobsFromAnywhere)
     }
     odd.appendChild (juce::ValueTree ("Unknown"), nullptr);
     // Found by the fuzzer: JUCE turns an id into text through an int conversion, undefined for NaN.
-    odd.appendChild (juce::ValueTree ("PARAM").setProperty ("id", std::numeric_limits<double>::quiet_NaN(), nullptr)
-                         .setProperty ("value", juce::Array<juce::var> { std::numeric_limits<double>::infinity() }, nullptr),
+    odd.appendChild (juce::ValueTree ("PARAM")
+                         .setProperty ("id", std::numeric_limits<double>::quiet_NaN(), nullptr)
+                         .setProperty ("value",
+                                       juce::Array<juce::var> { std::numeric_limits<double>::infinity() },
+                                       nullptr),
                      nullptr);
     for (const auto& tree : { odd, juce::ValueTree ("SomethingElse"), juce::ValueTree ("PARAM") })
     {
@@ -248,8 +262,8 @@ TEST (HostileHost, StateBlobsFromAnywhere)
 
     // Counts that the data cannot hold and deep nesting are refused before JUCE's reader sees them.
     const std::vector<std::vector<unsigned char>> hostile = {
-        { 'P', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f },                 // two billion children
-        { 'P', 0, 4, 0xff, 0xff, 0xff, 0x7f },                    // two billion properties
+        { 'P', 0, 0, 4, 0xff, 0xff, 0xff, 0x7f },                  // two billion children
+        { 'P', 0, 4, 0xff, 0xff, 0xff, 0x7f },                     // two billion properties
         { 'P', 0, 1, 'v', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8 },       // a two-gigabyte binary value
         { 'P', 0, 1, 'v', 0, 1, 9, 7, 4, 0xff, 0xff, 0xff, 0x7f }, // a two-billion-element array
     };

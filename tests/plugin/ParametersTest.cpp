@@ -30,10 +30,14 @@ TEST (Parameters, HostSeesNineParametersInOrderWithNamesAndDefaults)
         const char* defaultText;
     };
     const Expected expected[] = {
-        { "active", "Active", 1.0f, "On" },       { "type", "Type", 0.0f, "Hard Clip" },
-        { "gain", "Gain", 0.0f, "0.00 dB" },      { "boost", "Boost", 0.0f, "Off" },
-        { "offset", "Offset", 0.0f, "0.00" },     { "mix", "Mix", 100.0f, "100 %" },
-        { "output", "Output", 0.0f, "0.00 dB" },  { "autoGain", "Auto", 0.0f, "0.00 dB" },
+        { "active", "Active", 1.0f, "On" },
+        { "type", "Type", 0.0f, "Hard Clip" },
+        { "gain", "Gain", 0.0f, "0.00 dB" },
+        { "boost", "Boost", 0.0f, "Off" },
+        { "offset", "Offset", 0.0f, "0.00" },
+        { "mix", "Mix", 100.0f, "100 %" },
+        { "output", "Output", 0.0f, "0.00 dB" },
+        { "autoGain", "Auto", 0.0f, "0.00 dB" },
         { "oversampling", "Oversampling", 0.0f, "Off" },
     };
 
@@ -48,7 +52,8 @@ TEST (Parameters, HostSeesNineParametersInOrderWithNamesAndDefaults)
         EXPECT_EQ (ranged->getName (100), juce::String (expected[i].name));
         EXPECT_EQ (ranged->getVersionHint(), 1);
         EXPECT_EQ (ranged->getLabel(), juce::String());
-        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getValue()), expected[i].defaultPlain) << expected[i].id;
+        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getValue()), expected[i].defaultPlain)
+            << expected[i].id;
         EXPECT_EQ (ranged->getCurrentValueAsText(), juce::String (expected[i].defaultText)) << expected[i].id;
     }
 }
@@ -82,12 +87,12 @@ TEST (Parameters, ValueTextsAsHostsShowThem)
         const char* text;
     };
     const Case cases[] = {
-        { "gain", 0.004f, "0.00 dB" },  { "gain", 7.5f, "7.50 dB" },       { "gain", 10.0f, "10.0 dB" },
-        { "mix", 100.0f, "100 %" },     { "mix", 99.96f, "100.0 %" },      { "mix", 42.25f, "42.3 %" },
+        { "gain", 0.004f, "0.00 dB" },    { "gain", 7.5f, "7.50 dB" },       { "gain", 10.0f, "10.0 dB" },
+        { "mix", 100.0f, "100 %" },       { "mix", 99.96f, "100.0 %" },      { "mix", 42.25f, "42.3 %" },
         { "output", -20.0f, "-20.0 dB" }, { "autoGain", -6.0f, "-6.00 dB" }, { "offset", -0.5f, "-0.50" },
-        { "active", 0.0f, "Off" },      { "active", 1.0f, "On" },          { "type", 1.0f, "Soft Clip" },
-        { "type", 2.0f, "Sin Clip" },   { "type", 3.0f, "Tanh" },          { "boost", 4.0f, "x10" },
-        { "boost", 2.0f, "x3" },        { "oversampling", 4.0f, "x16" },   { "oversampling", 2.0f, "x4" },
+        { "active", 0.0f, "Off" },        { "active", 1.0f, "On" },          { "type", 1.0f, "Soft Clip" },
+        { "type", 2.0f, "Sin Clip" },     { "type", 3.0f, "Tanh" },          { "boost", 4.0f, "x10" },
+        { "boost", 2.0f, "x3" },          { "oversampling", 4.0f, "x16" },   { "oversampling", 2.0f, "x4" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (textAt (processor, c.id, c.plain), juce::String (c.text)) << c.id << " " << c.plain;

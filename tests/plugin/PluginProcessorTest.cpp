@@ -22,8 +22,8 @@ struct LatencyRecorder : juce::AudioProcessorListener
 
 int oversamplerLatency (int exponent)
 {
-    juce::dsp::Oversampling<float> reference (2, (size_t) exponent,
-                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> reference (
+        2, (size_t) exponent, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     reference.initProcessing (256);
     return juce::roundToInt (reference.getLatencyInSamples());
 }
@@ -41,8 +41,8 @@ void setAllToNonDefaults (ThisPluginAudioProcessor& p)
     setPlain (p, "oversampling", 3.0f);
 }
 
-const char* const allIds[] = { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain",
-                               "oversampling" };
+const char* const allIds[] = { "active", "type",   "gain",     "boost",       "offset",
+                               "mix",    "output", "autoGain", "oversampling" };
 } // namespace
 
 TEST (PluginProcessor, ReportsNameMidiTailProgramsAndBuses)
@@ -80,15 +80,16 @@ TEST (PluginProcessor, AcceptsOnlyStereoInAndOut)
         juce::AudioChannelSet in, out;
         bool supported;
     };
-    for (const auto& c : { Case { stereo, stereo, true }, Case { mono, mono, false }, Case { mono, stereo, false },
-                           Case { stereo, mono, false }, Case { surround, surround, false },
-                           Case { juce::AudioChannelSet::disabled(), stereo, false } })
+    for (const auto& c :
+         { Case { stereo, stereo, true }, Case { mono, mono, false }, Case { mono, stereo, false },
+           Case { stereo, mono, false }, Case { surround, surround, false },
+           Case { juce::AudioChannelSet::disabled(), stereo, false } })
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
-        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.supported) << c.in.getDescription() << " -> "
-                                                                         << c.out.getDescription();
+        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.supported)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
     }
 }
 
@@ -164,7 +165,8 @@ TEST (PluginProcessor, StateIsAppendedToTheGivenBlock)
 
     ASSERT_GT (block.getSize(), 4u);
     EXPECT_EQ (std::memcmp (block.getData(), "host", 4), 0);
-    auto tree = juce::ValueTree::readFromData (static_cast<const char*> (block.getData()) + 4, block.getSize() - 4);
+    auto tree =
+        juce::ValueTree::readFromData (static_cast<const char*> (block.getData()) + 4, block.getSize() - 4);
     EXPECT_TRUE (tree.hasType ("Parameters"));
 }
 
@@ -185,7 +187,8 @@ TEST (PluginProcessor, LatencyIsReportedOncePerChangeOfOversampling)
         test::runSilence (p, 768, 256);
     }
 
-    const std::vector<int> expected = { oversamplerLatency (1), oversamplerLatency (4), oversamplerLatency (1), 0 };
+    const std::vector<int> expected = { oversamplerLatency (1), oversamplerLatency (4),
+                                        oversamplerLatency (1), 0 };
     EXPECT_EQ (recorder.reported, expected);
     EXPECT_NE (expected[0], expected[1]);
 

@@ -12,7 +12,8 @@ struct Binding
     juce::ParameterAttachment attachment;
 
     Binding (ThisPluginAudioProcessor& p, const char* id)
-        : attachment (*p.apvts.getParameter (id), [] (float) {}, &p.undoManager)
+        : attachment (
+            *p.apvts.getParameter (id), [] (float) {}, &p.undoManager)
     {
     }
 
@@ -102,7 +103,8 @@ TEST (UndoHistory, RestoringAStateClearsIt)
 TEST (UndoHistory, RecordsThroughTheTreesOwnTimer)
 {
     ThisPluginAudioProcessor p;
-    juce::ParameterAttachment attachment (*p.apvts.getParameter ("output"), [] (float) {}, &p.undoManager);
+    juce::ParameterAttachment attachment (
+        *p.apvts.getParameter ("output"), [] (float) {}, &p.undoManager);
 
     attachment.beginGesture();
     attachment.setValueAsPartOfGesture (-12.0f);

@@ -11,11 +11,11 @@
 
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-void __libc_free (void*);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
 }
 
 namespace
@@ -29,60 +29,60 @@ MutexLock realMutexLock = nullptr;
 
 extern "C"
 {
-void* malloc (size_t n)
-{
-    if (armed)
-        ++allocations;
-    return __libc_malloc (n);
-}
+    void* malloc (size_t n)
+    {
+        if (armed)
+            ++allocations;
+        return __libc_malloc (n);
+    }
 
-void* calloc (size_t count, size_t n)
-{
-    if (armed)
-        ++allocations;
-    return __libc_calloc (count, n);
-}
+    void* calloc (size_t count, size_t n)
+    {
+        if (armed)
+            ++allocations;
+        return __libc_calloc (count, n);
+    }
 
-void* realloc (void* p, size_t n)
-{
-    if (armed)
-        ++allocations;
-    return __libc_realloc (p, n);
-}
+    void* realloc (void* p, size_t n)
+    {
+        if (armed)
+            ++allocations;
+        return __libc_realloc (p, n);
+    }
 
-void* memalign (size_t alignment, size_t n)
-{
-    if (armed)
-        ++allocations;
-    return __libc_memalign (alignment, n);
-}
+    void* memalign (size_t alignment, size_t n)
+    {
+        if (armed)
+            ++allocations;
+        return __libc_memalign (alignment, n);
+    }
 
-void* aligned_alloc (size_t alignment, size_t n)
-{
-    return memalign (alignment, n);
-}
+    void* aligned_alloc (size_t alignment, size_t n)
+    {
+        return memalign (alignment, n);
+    }
 
-int posix_memalign (void** out, size_t alignment, size_t n)
-{
-    *out = memalign (alignment, n);
-    return *out != nullptr ? 0 : 12; // ENOMEM
-}
+    int posix_memalign (void** out, size_t alignment, size_t n)
+    {
+        *out = memalign (alignment, n);
+        return *out != nullptr ? 0 : 12; // ENOMEM
+    }
 
-void free (void* p)
-{
-    if (armed && p != nullptr)
-        ++frees;
-    __libc_free (p);
-}
+    void free (void* p)
+    {
+        if (armed && p != nullptr)
+            ++frees;
+        __libc_free (p);
+    }
 
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    if (armed)
-        ++locks;
-    if (realMutexLock == nullptr)
-        realMutexLock = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    return realMutexLock (mutex);
-}
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        if (armed)
+            ++locks;
+        if (realMutexLock == nullptr)
+            realMutexLock = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        return realMutexLock (mutex);
+    }
 }
 
 namespace
@@ -154,7 +154,8 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesNorLocks)
 
                         const auto counts = processArmed (p, buffer);
                         ++blocks;
-                        ASSERT_EQ (counts.allocations, 0) << "x" << factor << " curve " << curve << " editor " << withEditor;
+                        ASSERT_EQ (counts.allocations, 0)
+                            << "x" << factor << " curve " << curve << " editor " << withEditor;
                         ASSERT_EQ (counts.frees, 0) << "x" << factor << " curve " << curve;
                         ASSERT_EQ (counts.locks, 0) << "x" << factor << " curve " << curve;
                     }

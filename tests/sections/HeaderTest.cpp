@@ -47,7 +47,8 @@ TEST (Header, MenuPrintsItsPicksOpensThePageAndKeepsNoSelection)
     test::pump();
     std::cout.rdbuf (previous);
 
-    EXPECT_EQ (captured.str(), "onChange: 2\nonChange: 0\nonChange: 2\nonChange: 0\nonChange: 1\nonChange: 0\n");
+    EXPECT_EQ (captured.str(),
+               "onChange: 2\nonChange: 0\nonChange: 2\nonChange: 0\nonChange: 1\nonChange: 0\n");
     EXPECT_EQ (menu.getSelectedId(), 0);
     ASSERT_EQ (opened.size(), 3u);
     EXPECT_EQ (opened[0], juce::URL (makerLinks::contact).toString (false));
@@ -60,7 +61,8 @@ TEST (Header, UndoButtonRestoresADialChange)
 {
     ThisPluginAudioProcessor p;
     my::SectionHeader section (p);
-    juce::ParameterAttachment gain (*p.apvts.getParameter ("gain"), [] (float) {}, &p.undoManager);
+    juce::ParameterAttachment gain (
+        *p.apvts.getParameter ("gain"), [] (float) {}, &p.undoManager);
     gain.beginGesture();
     gain.setValueAsPartOfGesture (4.0f);
     gain.endGesture();

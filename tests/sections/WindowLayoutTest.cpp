@@ -22,7 +22,10 @@ struct Window
 
     my::ComponentWrapper& content() { return editor->getContent(); }
 
-    juce::Rectangle<int> boundsOf (juce::Component& c) { return content().getLocalArea (&c, c.getLocalBounds()); }
+    juce::Rectangle<int> boundsOf (juce::Component& c)
+    {
+        return content().getLocalArea (&c, c.getLocalBounds());
+    }
 
     juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
 };
@@ -83,14 +86,21 @@ TEST (WindowLayout, SectionBackgroundsSeparatorAndHintBoxFrame)
         juce::uint32 expected;
     };
     const Pixel pixels[] = {
-        { "header", 200, 3, 0xFF232323 },         { "header, right", 320, 28, 0xFF232323 },
-        { "scope section", 2, 34, 0xFF141414 },   { "scope under the selector", 60, 206, 0xFF141414 },
-        { "meter section", 369, 35, 0xFF141414 }, { "meter separator", 339, 100, 0xFF373737 },
-        { "control section", 5, 215, 0xFF323232 }, { "control, right", 395, 298, 0xFF323232 },
+        { "header", 200, 3, 0xFF232323 },
+        { "header, right", 320, 28, 0xFF232323 },
+        { "scope section", 2, 34, 0xFF141414 },
+        { "scope under the selector", 60, 206, 0xFF141414 },
+        { "meter section", 369, 35, 0xFF141414 },
+        { "meter separator", 339, 100, 0xFF373737 },
+        { "control section", 5, 215, 0xFF323232 },
+        { "control, right", 395, 298, 0xFF323232 },
         { "left of separator", 203, 250, 0xFF323232 },
-        { "right of separator", 205, 250, 0xFF323232 }, { "below separator", 204, 276, 0xFF323232 },
-        { "footer", 200, 304, 0xFF232323 },       { "footer left of hint box", 1, 338, 0xFF232323 },
-        { "footer right of hint box", 398, 331, 0xFF232323 }, { "hint box inside", 200, 338, 0xFF232323 },
+        { "right of separator", 205, 250, 0xFF323232 },
+        { "below separator", 204, 276, 0xFF323232 },
+        { "footer", 200, 304, 0xFF232323 },
+        { "footer left of hint box", 1, 338, 0xFF232323 },
+        { "footer right of hint box", 398, 331, 0xFF232323 },
+        { "hint box inside", 200, 338, 0xFF232323 },
     };
     for (const auto& p : pixels)
         EXPECT_EQ (test::argb (image, p.x, p.y), p.expected) << p.what;

@@ -19,28 +19,29 @@ TEST (ThreadStress, AudioKeepsRunningWhileTheMessageThreadWorks)
     std::atomic<long> blocks { 0 };
     std::atomic<long long> longestGapUs { 0 };
 
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
-        auto last = Clock::now();
-        while (! stop.load())
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int n = 0; n < 256; ++n)
-                    buffer.setSample (ch, n, random.nextFloat() - 0.5f);
-            p.processBlock (buffer, midi);
-            ++blocks;
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (3);
+            auto last = Clock::now();
+            while (! stop.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int n = 0; n < 256; ++n)
+                        buffer.setSample (ch, n, random.nextFloat() - 0.5f);
+                p.processBlock (buffer, midi);
+                ++blocks;
 
-            const auto now = Clock::now();
-            const auto gap = std::chrono::duration_cast<std::chrono::microseconds> (now - last).count();
-            if (gap > longestGapUs.load())
-                longestGapUs = gap;
-            last = now;
-            std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
-    });
+                const auto now = Clock::now();
+                const auto gap = std::chrono::duration_cast<std::chrono::microseconds> (now - last).count();
+                if (gap > longestGapUs.load())
+                    longestGapUs = gap;
+                last = now;
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+        });
 
     juce::Random random (9);
     std::unique_ptr<juce::AudioProcessorEditor> editor;

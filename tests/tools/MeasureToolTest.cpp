@@ -65,7 +65,8 @@ TEST (MeasureTool, QualityGoalsHold)
             if (line.startsWith (juce::String ("| ") + factor + " |")
                 && juce::StringArray::fromTokens (line, "|", "").size() == 4)
             {
-                EXPECT_LE (std::abs (juce::StringArray::fromTokens (line, "|", "")[2].trim().getDoubleValue()), 0.1)
+                EXPECT_LE (
+                    std::abs (juce::StringArray::fromTokens (line, "|", "")[2].trim().getDoubleValue()), 0.1)
                     << factor;
                 seen = true;
             }

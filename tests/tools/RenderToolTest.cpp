@@ -61,7 +61,8 @@ double rmsDb (const juce::AudioBuffer<float>& audio)
 }
 double crestDb (const juce::AudioBuffer<float>& audio)
 {
-    return juce::Decibels::gainToDecibels ((double) audio.getMagnitude (0, audio.getNumSamples())) - rmsDb (audio);
+    return juce::Decibels::gainToDecibels ((double) audio.getMagnitude (0, audio.getNumSamples()))
+           - rmsDb (audio);
 }
 } // namespace
 
@@ -103,8 +104,8 @@ TEST (RenderTool, OutputFollowsMixAndLevelAndKeepsAlignment)
 {
     Folder folder;
     const auto out = folder.dir.getChildFile ("quiet.flac");
-    const auto run = runTool ({ "-o", out.getFullPathName(), "--set", "mix=0", "--set", "output=-6",
-                                "--set", "oversampling=x2" });
+    const auto run = runTool (
+        { "-o", out.getFullPathName(), "--set", "mix=0", "--set", "output=-6", "--set", "oversampling=x2" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     double rate = 0;

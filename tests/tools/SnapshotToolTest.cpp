@@ -37,8 +37,9 @@ TEST (SnapshotTool, WritesTheWindowAtTheAskedScale)
 TEST (SnapshotTool, RejectsBadArguments)
 {
     juce::TemporaryFile png (".png");
-    for (const auto& args : { juce::StringArray { "--set", "drive=2" }, juce::StringArray { "--scale", "9" },
-                              juce::StringArray { "--signal", "noise" }, juce::StringArray { "--set", "gain=20" } })
+    for (const auto& args :
+         { juce::StringArray { "--set", "drive=2" }, juce::StringArray { "--scale", "9" },
+           juce::StringArray { "--signal", "noise" }, juce::StringArray { "--set", "gain=20" } })
     {
         auto withOutput = args;
         withOutput.addArray ({ "-o", png.getFile().getFullPathName() });

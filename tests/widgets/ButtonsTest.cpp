@@ -85,7 +85,8 @@ TEST (HeaderButtons, UndoRedoLookTheSameAfterClicksAndLightenOnHover)
     undo.mouseEnter (test::mouseEvent (undo, { 3, 3 }, { 3, 3 }));
     EXPECT_EQ (hint, "undo");
     const auto hovered = test::render (group);
-    EXPECT_TRUE (test::near (hovered.getPixelAt (1, 10), juce::Colour (0xFF232323).overlaidWith (juce::Colour (0x1AFFFFFF))));
+    EXPECT_TRUE (test::near (hovered.getPixelAt (1, 10),
+                             juce::Colour (0xFF232323).overlaidWith (juce::Colour (0x1AFFFFFF))));
     EXPECT_EQ (test::argb (hovered, 22, 10), 0xFF232323u);
     undo.mouseExit (test::mouseEvent (undo, { 30, 3 }, { 30, 3 }));
     EXPECT_EQ (hint, "");
@@ -108,7 +109,8 @@ TEST (ButtonBase, DrawsFaceAndTextByToggleStateAndCutsLongText)
 
     button.hovered = true;
     image = test::render (button, juce::Colour (0xFF00FF00));
-    EXPECT_TRUE (test::near (image.getPixelAt (2, 2), juce::Colour (0xFF969696).overlaidWith (juce::Colour (0x0DFFFFFF))));
+    EXPECT_TRUE (test::near (image.getPixelAt (2, 2),
+                             juce::Colour (0xFF969696).overlaidWith (juce::Colour (0x0DFFFFFF))));
     EXPECT_GT (image.getPixelAt (0, 0).getGreen(), 0xB0) << "rounded corner";
 }
 

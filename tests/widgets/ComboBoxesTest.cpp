@@ -15,7 +15,8 @@ float normalised (ThisPluginAudioProcessor& p, const char* id)
 bool textIs (juce::Component& box, juce::uint32 colour)
 {
     const auto image = test::render (box, juce::Colour (0xFF232323));
-    return test::near (test::brightest (image, { 2, 2, box.getWidth() - 20, box.getHeight() - 4 }), juce::Colour (colour), 8);
+    return test::near (test::brightest (image, { 2, 2, box.getWidth() - 20, box.getHeight() - 4 }),
+                       juce::Colour (colour), 8);
 }
 } // namespace
 
@@ -161,8 +162,9 @@ TEST (ComboBoxCWithPreNextButton, InactiveChevrons)
     selector.attach (p.apvts, defs.type, "type");
     selector.setSize (140, 20);
 
-    const auto chevronColours = [&] (juce::uint32 colour)
-    { return test::containsColour (test::render (selector), { 99, 0, 41, 20 }, colour); };
+    const auto chevronColours = [&] (juce::uint32 colour) {
+        return test::containsColour (test::render (selector), { 99, 0, 41, 20 }, colour);
+    };
     EXPECT_TRUE (chevronColours (0xFFCDCDCD));
     selector.setActive (false);
     EXPECT_TRUE (chevronColours (0xFF8C8C8C));

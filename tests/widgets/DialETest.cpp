@@ -1,5 +1,5 @@
-#include "plugin/PluginProcessor.h"
 #include "widgets/DialE.h"
+#include "plugin/PluginProcessor.h"
 #include "widgets/HeaderButtons.h"
 #include "widgets/Render.h"
 
@@ -39,10 +39,22 @@ struct Dial
     juce::uint32 colourAt (juce::Point<int> p) { return test::argb (test::render (dial), p.x, p.y); }
 };
 
-const my::FloatParamDef& gainDef (th::Parameters& d) { return d.gain; }
-const my::FloatParamDef& offsetDef (th::Parameters& d) { return d.offset; }
-const my::FloatParamDef& autoGainDef (th::Parameters& d) { return d.autoGain; }
-const my::FloatParamDef& mixDef (th::Parameters& d) { return d.mix; }
+const my::FloatParamDef& gainDef (th::Parameters& d)
+{
+    return d.gain;
+}
+const my::FloatParamDef& offsetDef (th::Parameters& d)
+{
+    return d.offset;
+}
+const my::FloatParamDef& autoGainDef (th::Parameters& d)
+{
+    return d.autoGain;
+}
+const my::FloatParamDef& mixDef (th::Parameters& d)
+{
+    return d.mix;
+}
 
 constexpr float pi = 3.14159265f;
 } // namespace
@@ -54,7 +66,8 @@ TEST (DialE, SizeClassesGiveTheirGeometry)
         int sizeType, height;
         float radius, centreY;
     };
-    for (const auto& c : { Case { 0, 57, 12.0f, 28.5f }, Case { 1, 62, 15.0f, 31.5f }, Case { 2, 68, 18.0f, 34.5f } })
+    for (const auto& c :
+         { Case { 0, 57, 12.0f, 28.5f }, Case { 1, 62, 15.0f, 31.5f }, Case { 2, 68, 18.0f, 34.5f } })
     {
         Dial d (gainDef, 0.0f, c.sizeType);
         EXPECT_EQ (d.dial.getWidth(), 50);

@@ -21,7 +21,8 @@ TEST (MenuComboBox, ThreeBarsOnADarkSquare)
 
     menu.hovered = true;
     const auto hovered = test::render (menu, juce::Colour (0xFF00FF00));
-    EXPECT_TRUE (test::near (hovered.getPixelAt (10, 4), juce::Colour (0xFF232323).overlaidWith (juce::Colour (0x1AFFFFFF))));
+    EXPECT_TRUE (test::near (hovered.getPixelAt (10, 4),
+                             juce::Colour (0xFF232323).overlaidWith (juce::Colour (0x1AFFFFFF))));
 }
 
 TEST (MenuComboBoxLf, RowsSeparatorsAndFrame)
@@ -32,7 +33,8 @@ TEST (MenuComboBoxLf, RowsSeparatorsAndFrame)
     {
         juce::Graphics g (row);
         g.fillAll (juce::Colour (0xFF232323));
-        lf.drawPopupMenuItem (g, { 0, 0, 100, 18 }, false, true, true, true, false, "Web", {}, nullptr, nullptr);
+        lf.drawPopupMenuItem (g, { 0, 0, 100, 18 }, false, true, true, true, false, "Web", {}, nullptr,
+                              nullptr);
     }
     EXPECT_EQ (row.getPixelAt (0, 9).getARGB(), 0xFF232323u) << "highlight is inset by 1";
     EXPECT_EQ (row.getPixelAt (1, 9).getARGB(), 0xFF464646u);
@@ -41,7 +43,8 @@ TEST (MenuComboBoxLf, RowsSeparatorsAndFrame)
     juce::Image separator (juce::Image::ARGB, 100, 10, true);
     {
         juce::Graphics g (separator);
-        lf.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        lf.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr,
+                              nullptr);
     }
     EXPECT_TRUE (test::near (separator.getPixelAt (50, 4), juce::Colour (0x80CDCDCD)));
     EXPECT_EQ (separator.getPixelAt (50, 5).getAlpha(), 0);

@@ -26,8 +26,8 @@ inline void dump (const juce::Image& image, const juce::String& name)
 /** Paints a component (and its children) over an opaque background, as it shows inside its section. */
 inline juce::Image render (juce::Component& component, juce::Colour background = juce::Colour (0xFF000000))
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),
-                       true);
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()),
+                       juce::jmax (1, component.getHeight()), true);
     juce::Graphics g (image);
     g.fillAll (background);
     component.paintEntireComponent (g, true);
@@ -47,7 +47,8 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
     if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed())
         && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
+    return ::testing::AssertionFailure()
+           << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
 }
 
 /** Whether any pixel in the area has exactly this colour. */
@@ -79,8 +80,9 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<floa
                                     juce::Point<float> downPosition, juce::ModifierKeys mods = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f, 0.0f, 0.0f,
-                             0.0f, &component, &component, now, downPosition, now, 1, position != downPosition);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &component, &component, now, downPosition, now, 1,
+                             position != downPosition);
 }
 
 /** Lets asynchronous clicks, parameter-tree writes and timers run. */

@@ -10,8 +10,8 @@ const juce::StringArray& parameterIds()
     return ids;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
-                                                     juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
+                                                     int blockSize, juce::String& error)
 {
     if (! bundle.exists())
     {

@@ -16,8 +16,8 @@ const juce::StringArray& parameterIds();
 
 /** Loads a VST3 bundle with JUCE's VST3 hosting, as a DAW does, and prepares it for stereo processing.
     Returns nullptr and sets `error` when the file is missing or holds no loadable plug-in. */
-std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate, int blockSize,
-                                                     juce::String& error);
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
+                                                     int blockSize, juce::String& error);
 
 /** The hosted parameter for one of our ids, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);

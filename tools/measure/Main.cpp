@@ -126,8 +126,8 @@ double rmsOf (const std::vector<double>& y, size_t start)
 
 int reportedLatency (int oversampling)
 {
-    juce::dsp::Oversampling<float> reference (2, (size_t) oversampling,
-                                              juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> reference (
+        2, (size_t) oversampling, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     reference.initProcessing (blockSize);
     return juce::roundToInt (reference.getLatencyInSamples());
 }
@@ -166,7 +166,8 @@ std::string measureAll()
         out << " |\n";
     }
 
-    out << "\nLatency: delay of a 200 Hz tone through the chain, relative to the chain without oversampling (which "
+    out << "\nLatency: delay of a 200 Hz tone through the chain, relative to the chain without oversampling "
+           "(which "
            "has the same DC blocker), against the reported latency (samples at 48 kHz).\n\n";
     out << "| oversampling | measured | reported |\n|---|---|---|\n";
     const auto low = sine (200.0, 0.1, 1.0);
@@ -181,7 +182,8 @@ std::string measureAll()
         double dphi = phaseOff - phaseOf (y, 200.0, 24000, 24000);
         dphi = std::remainder (dphi, twoPi);
         const double delay = dphi / (twoPi * 200.0 / sampleRate);
-        out << "| " << factorNames[factor] << " | " << fixed (delay, 2) << " | " << reportedLatency (factor) << " |\n";
+        out << "| " << factorNames[factor] << " | " << fixed (delay, 2) << " | " << reportedLatency (factor)
+            << " |\n";
     }
 
     out << "\nMix: level at mix 50 % relative to mix 100 % in the linear region (Hard Clip, gain 0 dB, "
@@ -203,7 +205,8 @@ std::string measureAll()
         out << "| " << factorNames[factor] << " | " << fixed (worst, 4) << " |\n";
     }
 
-    out << "\nDC: mean of the output from 1 s to 2 s with offset +1 (Hard Clip, gain 0 dB, 997 Hz at -6 dBFS: "
+    out << "\nDC: mean of the output from 1 s to 2 s with offset +1 (Hard Clip, gain 0 dB, 997 Hz at -6 "
+           "dBFS: "
            "asymmetric clipping).\n\n";
     Settings dc;
     dc.offset = 1.0f;
@@ -212,8 +215,8 @@ std::string measureAll()
     for (size_t n = 48000; n < 96000; ++n)
         mean += y[n];
     mean /= 48000.0;
-    out << "| DC at the output |\n|---|\n| " << fixed (20.0 * std::log10 (std::max (std::abs (mean), 1e-30)), 1)
-        << " dBFS |\n";
+    out << "| DC at the output |\n|---|\n| "
+        << fixed (20.0 * std::log10 (std::max (std::abs (mean), 1e-30)), 1) << " dBFS |\n";
     return out.str();
 }
 
@@ -239,7 +242,8 @@ int main (int argc, char* argv[])
     if (args.contains ("--help") || args.contains ("-h"))
     {
         std::cout << "Usage: vexa-measure [--readme README.md]\n"
-                     "Prints aliasing, latency, mix and DC figures of the zyl Vexa chain as Markdown; with --readme\n"
+                     "Prints aliasing, latency, mix and DC figures of the zyl Vexa chain as Markdown; with "
+                     "--readme\n"
                      "the table between <!-- quality:begin --> and <!-- quality:end --> is replaced.\n";
         return 0;
     }
@@ -250,10 +254,12 @@ int main (int argc, char* argv[])
     const int readmeIndex = args.indexOf ("--readme");
     if (readmeIndex >= 0)
     {
-        const juce::File readme = juce::File::getCurrentWorkingDirectory().getChildFile (args[readmeIndex + 1]);
+        const juce::File readme =
+            juce::File::getCurrentWorkingDirectory().getChildFile (args[readmeIndex + 1]);
         if (! writeIntoReadme (readme, table))
         {
-            std::cerr << "vexa-measure: error: " << readme.getFullPathName() << " has no quality markers" << std::endl;
+            std::cerr << "vexa-measure: error: " << readme.getFullPathName() << " has no quality markers"
+                      << std::endl;
             return 1;
         }
     }

@@ -215,8 +215,8 @@ int run (const juce::StringArray& args)
     }
 
     if (formatFor (options->output) == nullptr)
-        return fail (exitBadArgument, "the output must end in .wav, .aif, .aiff or .flac: "
-                                          + options->output.getFileName());
+        return fail (exitBadArgument,
+                     "the output must end in .wav, .aif, .aiff or .flac: " + options->output.getFileName());
 
     auto input = readInput (*options, error);
     if (! input)
@@ -262,16 +262,16 @@ int run (const juce::StringArray& args)
         return fail (exitFailure, error);
 
     std::cout << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
-              << plugin->getPluginDescription().manufacturerName << "  [VST3 " << options->plugin.getFullPathName()
-              << "]\n";
+              << plugin->getPluginDescription().manufacturerName << "  [VST3 "
+              << options->plugin.getFullPathName() << "]\n";
     std::cout << "input:   " << input->description << ", "
               << juce::String ((double) input->audio.getNumSamples() / input->sampleRate, 2) << " s at "
               << input->sampleRate << " Hz, block " << options->blockSize << "\n";
     std::cout << "settings as the host shows them:\n";
     for (const auto& id : vexa::parameterIds())
         if (auto* parameter = vexa::findParameter (*plugin, id))
-            std::cout << "  " << parameter->getName (32).paddedRight (' ', 14) << parameter->getCurrentValueAsText()
-                      << "\n";
+            std::cout << "  " << parameter->getName (32).paddedRight (' ', 14)
+                      << parameter->getCurrentValueAsText() << "\n";
     std::cout << "latency: " << latency << " samples (compensated in the output)\n";
     std::cout << "editor:  " << (editor != nullptr ? "open" : "closed") << "\n";
     std::cout << "levels:  peak dBFS   RMS dBFS\n";

@@ -12,7 +12,8 @@ juce::String renderUsage()
            "Without an input file a built-in signal is used (a chord with drum hits).\n"
            "\n"
            "Options:\n"
-           "  -o, --output FILE     where to write the result (.wav, .aiff or .flac; default vexa-render.wav)\n"
+           "  -o, --output FILE     where to write the result (.wav, .aiff or .flac; default "
+           "vexa-render.wav)\n"
            "  -s, --set ID=VALUE    set a parameter by id: a plain number in its range or one of its value\n"
            "                        texts, e.g. --set gain=6 --set type=\"Tanh\" --set oversampling=x4\n"
            "                        ids: active type gain boost offset mix output autoGain oversampling\n"
@@ -27,8 +28,8 @@ juce::String renderUsage()
            "Exit status: 0 on success, 1 on a failure, 2 on a bad argument.\n";
 }
 
-std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::File& defaultPlugin,
-                                                 juce::String& error)
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
+                                                 const juce::File& defaultPlugin, juce::String& error)
 {
     RenderOptions options;
     options.plugin = defaultPlugin;
@@ -38,7 +39,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     {
         const auto& arg = args[i];
 
-        const auto needValue = [&] () -> std::optional<juce::String>
+        const auto needValue = [&]() -> std::optional<juce::String>
         {
             if (i + 1 >= args.size())
             {
@@ -85,8 +86,9 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
                 error = "--set needs ID=VALUE, got '" + assignment + "'";
                 return std::nullopt;
             }
-            options.settings.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                           assignment.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
+            options.settings.emplace_back (
+                assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
+                assignment.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
         }
         else if (arg == "-b" || arg == "--block" || arg == "-r" || arg == "--rate" || arg == "-l"
                  || arg == "--length")

@@ -24,8 +24,8 @@ struct RenderOptions
 };
 
 /** Parses the command line (without the program name). Returns nothing and sets `error` on a bad argument. */
-std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, const juce::File& defaultPlugin,
-                                                 juce::String& error);
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
+                                                 const juce::File& defaultPlugin, juce::String& error);
 
 juce::String renderUsage();
 

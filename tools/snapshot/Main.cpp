@@ -26,7 +26,8 @@ const char* const usage =
     "  -o, --output FILE     the PNG to write (default vexa-window.png)\n"
     "  -s, --set ID=VALUE    set a parameter, as in vexa-render (e.g. --set gain=6 --set type=Tanh)\n"
     "  -c, --scale FACTOR    window scale, 0.5 to 4 (default 1)\n"
-    "  -g, --signal NAME     'music' (built-in chord and drums, default), 'sine' (0 dBFS, 997 Hz) or 'silence'\n"
+    "  -g, --signal NAME     'music' (built-in chord and drums, default), 'sine' (0 dBFS, 997 Hz) or "
+    "'silence'\n"
     "  -h, --help            show this text\n";
 
 juce::AudioBuffer<float> makeSignal (const juce::String& name, double sampleRate)
@@ -42,7 +43,8 @@ juce::AudioBuffer<float> makeSignal (const juce::String& name, double sampleRate
         juce::AudioBuffer<float> sine (2, (int) sampleRate);
         for (int n = 0; n < sine.getNumSamples(); ++n)
             for (int ch = 0; ch < 2; ++ch)
-                sine.setSample (ch, n, (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * n / sampleRate));
+                sine.setSample (
+                    ch, n, (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * n / sampleRate));
         return sine;
     }
     return vexa::makeDefaultSignal (sampleRate, 1.0);
@@ -122,7 +124,8 @@ int run (const juce::StringArray& args)
 
     // The scope shows the input range of its last 50 ms tick: give it the signal's last 50 ms.
     const int lastTick = (int) (sampleRate * 0.05);
-    juce::AudioBuffer<float> tail (audio.getArrayOfWritePointers(), 2, audio.getNumSamples() - lastTick, lastTick);
+    juce::AudioBuffer<float> tail (audio.getArrayOfWritePointers(), 2, audio.getNumSamples() - lastTick,
+                                   lastTick);
     processor.processBlock (tail, midi);
     editor->getContent().scope.shaperScope.refresh();
     editor->refresh();
@@ -133,8 +136,8 @@ int run (const juce::StringArray& args)
     if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
         return fail (1, "cannot write " + output.getFullPathName());
 
-    std::cout << "wrote " << output.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
-              << ")" << std::endl;
+    std::cout << "wrote " << output.getFullPathName() << " (" << image.getWidth() << " x "
+              << image.getHeight() << ")" << std::endl;
     return 0;
 }
 } // namespace
