@@ -173,3 +173,34 @@ TEST (RenderTool, BadArgumentsFailCleanlyWithoutOutput)
     EXPECT_EQ (badExtension.exitCode, 2);
     EXPECT_FALSE (folder.dir.getChildFile ("out.mp3").exists());
 }
+
+TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
+{
+    Folder folder;
+    const auto in = folder.dir.getChildFile ("mono.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (in), 44100.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        juce::AudioBuffer<float> tone (1, 22050);
+        for (int n = 0; n < tone.getNumSamples(); ++n)
+            tone.setSample (0, n, 0.5f * std::sin (0.06f * (float) n));
+        writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+
+    const auto out = folder.dir.getChildFile ("shaped.aiff");
+    const auto run =
+        runTool ({ in.getFullPathName(), "--editor", "--set", "output=-6", "-o", out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("editor:  open")) << run.output;
+    EXPECT_TRUE (run.output.contains ("mono.wav (1 ch)")) << run.output;
+
+    double rate = 0;
+    const auto audio = readWav (out, rate);
+    EXPECT_EQ (rate, 44100.0);
+    ASSERT_EQ (audio.getNumSamples(), 22050);
+    // The mono input feeds both channels; -6 dB of output level halves it.
+    EXPECT_NEAR (audio.getMagnitude (0, 11025, 11025), 0.25f, 0.02f);
+    EXPECT_NEAR (audio.getMagnitude (1, 11025, 11025), 0.25f, 0.02f);
+}
