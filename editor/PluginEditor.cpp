@@ -14,11 +14,11 @@ ThisPluginAudioProcessorEditor::ThisPluginAudioProcessorEditor (ThisPluginAudioP
     scale = sanitiseScale (settings.getValue ("uiScale"));
 
     setResizable (true, true);
-    if (auto* constrainer = getConstrainer())
+    if (auto* limits = getConstrainer())
     {
-        constrainer->setFixedAspectRatio (static_cast<double> (baseWidth) / static_cast<double> (baseHeight));
-        constrainer->setMinimumWidth (baseWidth / 2);
-        constrainer->setMinimumHeight (baseHeight / 2);
+        limits->setFixedAspectRatio (static_cast<double> (baseWidth) / static_cast<double> (baseHeight));
+        limits->setMinimumWidth (baseWidth / 2);
+        limits->setMinimumHeight (baseHeight / 2);
     }
 
     setSize (static_cast<int> (static_cast<float> (baseWidth) * scale),

@@ -41,7 +41,7 @@ void ButtonBase::mouseExit (const juce::MouseEvent&)
 
 void ButtonBase::paint (juce::Graphics& g)
 {
-    const auto text = getButtonText();
+    const auto caption = getButtonText();
     const bool on = getToggleState();
     auto face = colours[on ? faceOn : faceOff];
     auto ink = colours[on ? textOn : textOff];
@@ -59,7 +59,7 @@ void ButtonBase::paint (juce::Graphics& g)
 
     g.setFont (font);
     g.setColour (ink);
-    g.drawText (text,
+    g.drawText (caption,
                 juce::Rectangle<float> (0.0f, static_cast<float> (static_cast<int> (textOffsetY)), w, h),
                 juce::Justification::centred, true);
 }

@@ -23,11 +23,11 @@ void LabelStd::setActive (bool active)
 void LabelStd::setFontHeight (float height)
 {
     const float clamped = juce::jlimit (0.1f, 10000.0f, height);
-    auto font = getFont();
-    if (font.getHeight() != clamped)
+    auto resizedFont = getFont();
+    if (resizedFont.getHeight() != clamped)
     {
-        font.setHeight (clamped);
-        setFont (font);
+        resizedFont.setHeight (clamped);
+        setFont (resizedFont);
     }
 }
 
