@@ -19,6 +19,9 @@ public:
     void reset() override {}
     void update() override;
 
+    // The blend takes two blocks; the single-block hooks of the base stay available and do nothing.
+    using DspProcessorBase::process;
+
     /** Writes the blend into channels 0 and 1 of `dry`; `wet` must hold at least as many samples. */
     void process (juce::dsp::AudioBlock<float>& dry, const juce::dsp::AudioBlock<float>& wet) noexcept;
 
