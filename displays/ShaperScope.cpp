@@ -15,6 +15,13 @@ ShaperScope::ShaperScope (juce::AudioProcessorValueTreeState* tree, InputRange* 
                  { curveInactive, juce::Colour (0xFF787878) },
                  { unusedCurveHalf, juce::Colour (0x805FB4FF) } })
 {
+    if (valueTree != nullptr)
+    {
+        typeValue = valueTree->getRawParameterValue ("type");
+        gainValue = valueTree->getRawParameterValue ("gain");
+        boostValue = valueTree->getRawParameterValue ("boost");
+        offsetValue = valueTree->getRawParameterValue ("offset");
+    }
     startTimer (50);
 }
 
@@ -30,18 +37,15 @@ float ShaperScope::driveGain() const
 
 void ShaperScope::refresh()
 {
+    const auto raw = [] (const std::atomic<float>* value) { return value != nullptr ? value->load() : 0.0f; };
+
     if (valueTree != nullptr)
     {
-        const auto raw = [this] (const char* id)
-        {
-            auto* value = valueTree->getRawParameterValue (id);
-            return value != nullptr ? value->load() : 0.0f;
-        };
-
-        const int boost = juce::jlimit (0, (int) boostFactors.size() - 1, static_cast<int> (raw ("boost")));
-        driveDb = raw ("gain") * boostFactors[(size_t) boost];
-        type = static_cast<int> (raw ("type"));
-        offset = raw ("offset");
+        const int boost =
+            juce::jlimit (0, (int) boostFactors.size() - 1, static_cast<int> (raw (boostValue)));
+        driveDb = raw (gainValue) * boostFactors[(size_t) boost];
+        type = static_cast<int> (raw (typeValue));
+        offset = raw (offsetValue);
     }
 
     const float g = driveDb > -100.0f ? std::pow (10.0f, driveDb * 0.05f) : 0.0f;

@@ -56,6 +56,12 @@ public:
     float spanFactor = 1.2f;
 
 private:
+    // Looked up once: the timer reads them twenty times a second.
+    std::atomic<float>* typeValue = nullptr;
+    std::atomic<float>* gainValue = nullptr;
+    std::atomic<float>* boostValue = nullptr;
+    std::atomic<float>* offsetValue = nullptr;
+
     void timerCallback() override { refresh(); }
     float shape (float input) const;
 

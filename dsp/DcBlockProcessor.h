@@ -28,8 +28,6 @@ public:
     void process (juce::dsp::AudioBlock<float>& block) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
-    const ChannelState& state (size_t channel) const noexcept { return channels[channel]; }
-
     /** False once NaN or infinity has entered the filter state. */
     bool stateIsFinite() const noexcept;
 

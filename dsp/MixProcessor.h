@@ -25,7 +25,6 @@ public:
     /** Writes the blend into channels 0 and 1 of `dry`; `wet` must hold at least as many samples. */
     void process (juce::dsp::AudioBlock<float>& dry, const juce::dsp::AudioBlock<float>& wet) noexcept;
 
-    float currentMix() const noexcept { return ramp.getCurrentValue(); }
     bool isSmoothing() const noexcept { return ramp.isSmoothing(); }
 
     /** The proportion every sample gets while the ramp is not moving: its target, clamped to [0, 1]. */

@@ -38,8 +38,6 @@ public:
     /** Writes the down-sampled result of the last processUp into `baseBlock`; nothing when off. */
     void processDown (juce::dsp::AudioBlock<float> baseBlock) noexcept;
 
-    juce::dsp::Oversampling<float>& oversampler (int listIndex) { return *list[(size_t) listIndex]; }
-
     /** Clears every oversampler's filter state and delay lines. */
     void reset() noexcept;
 

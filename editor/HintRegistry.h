@@ -24,3 +24,11 @@ public:
     juce::String currentId;
     std::map<juce::String, juce::String> texts;
 };
+
+/** The hover protocol of every hint-aware widget: entering writes the widget's id into the registry's current
+    id through the widget's `hintTarget`, leaving writes an empty id; nothing happens while it is unset. */
+inline void reportHover (juce::String* hintTarget, const juce::String& id)
+{
+    if (hintTarget != nullptr)
+        *hintTarget = id;
+}

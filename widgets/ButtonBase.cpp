@@ -1,5 +1,6 @@
 #include "widgets/ButtonBase.h"
 
+#include "editor/HintRegistry.h"
 #include "widgets/Palette.h"
 
 namespace my
@@ -28,15 +29,13 @@ void ButtonBase::attachToParameter (juce::AudioProcessorValueTreeState& valueTre
 void ButtonBase::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
-    if (hintTarget != nullptr)
-        *hintTarget = getComponentID();
+    reportHover (hintTarget, getComponentID());
 }
 
 void ButtonBase::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
-    if (hintTarget != nullptr)
-        *hintTarget = {};
+    reportHover (hintTarget, {});
 }
 
 void ButtonBase::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "widgets/ComboBoxC.h"
 
+#include "editor/HintRegistry.h"
 namespace zyl
 {
 
@@ -130,14 +131,12 @@ void ComboBoxC::setActive (bool active)
 
 void ComboBoxC::mouseEnter (const juce::MouseEvent&)
 {
-    if (hintTarget != nullptr)
-        *hintTarget = getComponentID();
+    reportHover (hintTarget, getComponentID());
 }
 
 void ComboBoxC::mouseExit (const juce::MouseEvent&)
 {
-    if (hintTarget != nullptr)
-        *hintTarget = {};
+    reportHover (hintTarget, {});
 }
 
 ComboBoxCFooter::ComboBoxCFooter()

@@ -1,5 +1,6 @@
 #include "widgets/DialE.h"
 
+#include "editor/HintRegistry.h"
 #include "plugin/FormatNumber.h"
 #include "widgets/Fonts.h"
 
@@ -89,14 +90,12 @@ int DialE::valueTextTop() const
 
 void DialE::mouseEnter (const juce::MouseEvent&)
 {
-    if (hintTarget != nullptr)
-        *hintTarget = getComponentID();
+    reportHover (hintTarget, getComponentID());
 }
 
 void DialE::mouseExit (const juce::MouseEvent&)
 {
-    if (hintTarget != nullptr)
-        *hintTarget = {};
+    reportHover (hintTarget, {});
 }
 
 void DialE::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "widgets/HeaderButtons.h"
 
+#include "editor/HintRegistry.h"
 #include "widgets/IconPaths.h"
 #include "widgets/Palette.h"
 
@@ -25,15 +26,13 @@ void HeaderButtonBase::setIcon (const juce::Path& newIcon)
 void HeaderButtonBase::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
-    if (hintTarget != nullptr)
-        *hintTarget = getComponentID();
+    reportHover (hintTarget, getComponentID());
 }
 
 void HeaderButtonBase::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
-    if (hintTarget != nullptr)
-        *hintTarget = {};
+    reportHover (hintTarget, {});
 }
 
 void HeaderButtonBase::paint (juce::Graphics& g)

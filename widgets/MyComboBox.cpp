@@ -1,5 +1,6 @@
 #include "widgets/MyComboBox.h"
 
+#include "editor/HintRegistry.h"
 namespace my
 {
 
@@ -13,14 +14,12 @@ void MyComboBox::attachToParameter (juce::AudioProcessorValueTreeState& valueTre
 
 void MyComboBox::mouseEnter (const juce::MouseEvent&)
 {
-    if (hintTarget != nullptr)
-        *hintTarget = getComponentID();
+    reportHover (hintTarget, getComponentID());
 }
 
 void MyComboBox::mouseExit (const juce::MouseEvent&)
 {
-    if (hintTarget != nullptr)
-        *hintTarget = {};
+    reportHover (hintTarget, {});
 }
 
 MyComboBoxLookAndFeel::MyComboBoxLookAndFeel()

@@ -18,6 +18,31 @@ bool textIs (juce::Component& box, juce::uint32 colour)
     return test::near (test::brightest (image, { 2, 2, box.getWidth() - 20, box.getHeight() - 4 }),
                        juce::Colour (colour), 8);
 }
+// A box of the given kind bound to one choice parameter of a fresh processor, sized and settled.
+template <typename Box>
+struct BoundBox
+{
+    ThisPluginAudioProcessor p;
+    th::Parameters defs;
+    Box box;
+
+    BoundBox (const my::ChoiceParamDef& (*pick) (const th::Parameters&), int width)
+    {
+        box.attach (p.apvts, pick (defs), pick (defs).id);
+        box.setSize (width, 20);
+        test::pump();
+    }
+};
+
+const my::ChoiceParamDef& typeDef (const th::Parameters& d)
+{
+    return d.type;
+}
+
+const my::ChoiceParamDef& oversamplingDef (const th::Parameters& d)
+{
+    return d.oversampling;
+}
 } // namespace
 
 TEST (ComboBoxC, FillsSelectsAndBinds)
@@ -49,12 +74,8 @@ TEST (ComboBoxC, FillsSelectsAndBinds)
 
 TEST (ComboBoxC, ActiveAndInactiveColours)
 {
-    ThisPluginAudioProcessor p;
-    th::Parameters defs;
-    zyl::ComboBoxC box;
-    box.attach (p.apvts, defs.type, "type");
-    box.setSize (100, 20);
-    test::pump();
+    BoundBox<zyl::ComboBoxC> bound (typeDef, 100);
+    auto& box = bound.box;
 
     EXPECT_TRUE (textIs (box, 0xFFCDCDCD));
     box.setActive (false);
@@ -71,12 +92,8 @@ TEST (ComboBoxC, ActiveAndInactiveColours)
 
 TEST (ComboBoxCFooter, GreyTextAndVisibleFrame)
 {
-    ThisPluginAudioProcessor p;
-    th::Parameters defs;
-    zyl::ComboBoxCFooter box;
-    box.attach (p.apvts, defs.oversampling, "oversampling");
-    box.setSize (60, 20);
-    test::pump();
+    BoundBox<zyl::ComboBoxCFooter> bound (oversamplingDef, 60);
+    auto& box = bound.box;
 
     EXPECT_TRUE (textIs (box, 0xFFA0A0A0));
     const auto image = test::render (box, juce::Colour (0xFF232323));
