@@ -5,6 +5,20 @@
 namespace my
 {
 
+float DcBlockProcessor::coefficientFor (double sampleRate) noexcept
+{
+    if (! (sampleRate > baseRate))
+        return baseCoefficient;
+    return static_cast<float> (std::pow (0.999, baseRate / sampleRate));
+}
+
+void DcBlockProcessor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const float coefficient = coefficientFor (spec.sampleRate);
+    for (auto& s : channels)
+        s.coefficient = coefficient;
+}
+
 void DcBlockProcessor::process (juce::dsp::AudioBlock<float>& block)
 {
     const auto numChannels = juce::jmin (block.getNumChannels(), channels.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -21,8 +22,10 @@ float roughLevelInDb (float v) noexcept
 
 float LevelMeterSource::levelInDb (float v) noexcept
 {
+    // Infinity counts as the largest float (about +770 dB): a follower can hold and fall from that, but never
+    // from infinity.
     if (v > 0.0f)
-        return std::max (20.0f * std::log10 (v), -100.0f);
+        return std::max (20.0f * std::log10 (std::min (v, std::numeric_limits<float>::max())), -100.0f);
 
     return -100.0f;
 }
@@ -75,7 +78,7 @@ void LevelMeterSource::process (const juce::AudioBuffer<float>& buffer) noexcept
             if (next == end)
                 break;
 
-            const float x = samples[next];
+            const float x = std::min (samples[next], std::numeric_limits<float>::max()); // as levelInDb
             const float d = roughLevelInDb (x) + 0.01f >= std::min (fast.levelDb, held.levelDb)
                                 ? levelInDb (x)
                                 : belowEverything;

@@ -35,10 +35,23 @@ void OversamplerBank::select (int newIndex) noexcept
 
 int OversamplerBank::latency() const noexcept
 {
-    if (index == 0)
+    return latencyOf (index);
+}
+
+int OversamplerBank::latencyOf (int someIndex) const noexcept
+{
+    if (someIndex <= 0 || someIndex > size())
         return 0;
 
-    return juce::roundToInt (list[(size_t) index - 1]->getLatencyInSamples());
+    return juce::roundToInt (list[(size_t) someIndex - 1]->getLatencyInSamples());
+}
+
+int OversamplerBank::maxLatency() const noexcept
+{
+    int largest = 0;
+    for (int i = 1; i <= size(); ++i)
+        largest = juce::jmax (largest, latencyOf (i));
+    return largest;
 }
 
 juce::dsp::AudioBlock<float> OversamplerBank::processUp (juce::dsp::AudioBlock<float> baseBlock) noexcept

@@ -31,6 +31,12 @@ public:
     /** The selected oversampler's latency in base-rate samples, rounded; 0 when off. */
     int latency() const noexcept;
 
+    /** The latency index `someIndex` would have, rounded; 0 for off or an index outside the bank. */
+    int latencyOf (int someIndex) const noexcept;
+
+    /** The largest latency of any factor, rounded. */
+    int maxLatency() const noexcept;
+
     /** The block the shaper should process: `baseBlock` itself when off, otherwise the oversampler's own
         up-sampled block. */
     juce::dsp::AudioBlock<float> processUp (juce::dsp::AudioBlock<float> baseBlock) noexcept;

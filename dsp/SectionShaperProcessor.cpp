@@ -11,11 +11,13 @@ namespace
 // chunks keeps that table small however large the oversampled block is. The result is the same.
 constexpr size_t chunkSamples = 1024;
 
-// A host can send anything; a non-finite value would stay in a ramp, so it reads as the fallback.
-float rawValue (const std::atomic<float>* parameter, float fallback) noexcept
+// A host can send anything, and JUCE passes a NaN from automation straight into the raw value. A non-finite value
+// would stay in a ramp; replacing it by a fixed value would jump the level (an output at -20 dB would leap to
+// 0 dB), so it reads as the value in use.
+float rawValue (const std::atomic<float>* parameter, float inUse) noexcept
 {
-    const float value = parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
-    return std::isfinite (value) ? value : fallback;
+    const float value = parameter != nullptr ? parameter->load (std::memory_order_relaxed) : inUse;
+    return std::isfinite (value) ? value : inUse;
 }
 } // namespace
 
@@ -82,15 +84,16 @@ void SectionShaperProcessor::update()
     if (tree == nullptr)
         return;
 
-    ShaperSettings s;
-    s.active = rawValue (raw.active, 1.0f) != 0.0f;
-    s.type = static_cast<int> (juce::jlimit (-1.0f, 16.0f, rawValue (raw.type, 0.0f)));
-    s.gainDb = rawValue (raw.gain, 0.0f);
-    s.boost = static_cast<int> (juce::jlimit (0.0f, 4.0f, rawValue (raw.boost, 0.0f)));
-    s.offset = rawValue (raw.offset, 0.0f);
-    s.mix = rawValue (raw.mix, 100.0f);
-    s.outputDb = rawValue (raw.output, 0.0f);
-    s.autoGainDb = rawValue (raw.autoGain, 0.0f);
+    // Before the first update the settings in use are the defaults.
+    ShaperSettings s = applied;
+    s.active = rawValue (raw.active, active ? 1.0f : 0.0f) != 0.0f;
+    s.type = static_cast<int> (juce::jlimit (-1.0f, 16.0f, rawValue (raw.type, (float) applied.type)));
+    s.gainDb = rawValue (raw.gain, applied.gainDb);
+    s.boost = static_cast<int> (juce::jlimit (0.0f, 4.0f, rawValue (raw.boost, (float) applied.boost)));
+    s.offset = rawValue (raw.offset, applied.offset);
+    s.mix = rawValue (raw.mix, applied.mix);
+    s.outputDb = rawValue (raw.output, applied.outputDb);
+    s.autoGainDb = rawValue (raw.autoGain, applied.autoGainDb);
     apply (s);
 }
 

@@ -46,6 +46,54 @@ juce::String loadText (const juce::File& file)
     return plausibleJson (text) ? text : juce::String();
 }
 
+// JUCE's JSON reader gathers a number's leading digits in a signed 64-bit integer, which overflows (undefined
+// behaviour) from the 19th digit on. nlohmann reads such numbers well, so only the reading through JUCE treats a
+// file holding one as damaged; writing keeps its members.
+bool hasOverlongInteger (const juce::String& text)
+{
+    bool inString = false, escaped = false, inInteger = false;
+    int digits = 0;
+    juce::juce_wchar previous = 0, beforePrevious = 0;
+
+    for (auto c : text)
+    {
+        const bool isDigit = c >= '0' && c <= '9';
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (isDigit)
+        {
+            // Digits after a decimal point or in an exponent go to JUCE's double reader, which copes.
+            const bool continuesNumber = (previous >= '0' && previous <= '9') || previous == '.' || previous == 'e'
+                                         || previous == 'E' || previous == '+'
+                                         || (previous == '-' && (beforePrevious == 'e' || beforePrevious == 'E'));
+            if (! continuesNumber)
+            {
+                inInteger = true;
+                digits = 0;
+            }
+            if (inInteger && ++digits > 18)
+                return true;
+        }
+
+        if (! isDigit)
+            inInteger = false;
+        beforePrevious = previous;
+        previous = c;
+    }
+    return false;
+}
+
 json loadObject (const juce::File& file)
 {
     auto parsed = json::parse (loadText (file).toStdString(), nullptr, false);
@@ -123,7 +171,10 @@ void SettingsFile::initialise() const
 juce::var SettingsFile::getValue (const juce::String& key) const
 {
     const auto target = file();
-    const auto parsed = juce::JSON::parse (loadText (target));
+    auto text = loadText (target);
+    if (hasOverlongInteger (text))
+        text = {};
+    const auto parsed = juce::JSON::parse (text);
 
     if (auto* object = parsed.getDynamicObject())
         if (object->hasProperty (key))

@@ -91,6 +91,7 @@ void ThisPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     dcBlocker.reset();
 
     oversamplers.prepare (samplesPerBlock);
+    bypassDelay.prepare (oversamplers.maxLatency());
 
     for (auto& meter : inputMeters)
         meter.prepare (sampleRate);
@@ -112,6 +113,8 @@ void ThisPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     if (preparedBlockSize <= 0 || buffer.getNumChannels() < 2)
         return;
 
+    bypassDelay.remember (buffer);
+
     // A host may send more samples than it prepared for; the oversamplers and scratch buffers hold only the
     // prepared size, so such a block is processed in slices of that size.
     for (int start = 0; start < numSamples; start += preparedBlockSize)
@@ -120,6 +123,14 @@ void ThisPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
                                         juce::jmin (preparedBlockSize, numSamples - start));
         processSlice (slice);
     }
+}
+
+void ThisPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    bypassDelay.process (buffer, getLatencySamples());
 }
 
 void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) noexcept
@@ -192,14 +203,30 @@ void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeIn
         return;
 
     replaceNonFiniteNumbers (tree);
+    replaceNonFiniteParameterValues (tree);
     apvts.replaceState (tree);
 
-    // A stored value may be anything a stream can hold; NaN or infinity would pass the range's clamping.
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (! std::isfinite (ranged->getValue()) || ranged->getValue() < 0.0f
-                || ranged->getValue() > 1.0f)
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    // Values outside a parameter's range are clamped by the parameter (a stored gain of 50 restores as 10 dB).
+    // The tree then learns the clamped value on its next timer tick, through the undo manager: flush it now and
+    // start the restored session with an empty undo history, as a freshly loaded project should.
+    apvts.copyState();
+    undoManager.clearUndoHistory();
+}
+
+void ThisPluginAudioProcessor::replaceNonFiniteParameterValues (juce::ValueTree& tree) const
+{
+    // A value may also be a text such as "nan" or "inf", which JUCE reads as a non-finite number and passes to
+    // the parameter unclamped. Such a value restores as the parameter's default.
+    for (auto child : tree)
+    {
+        auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
+        if (parameter == nullptr || ! child.hasProperty ("value"))
+            continue;
+
+        const auto value = static_cast<float> (child.getProperty ("value"));
+        if (! std::isfinite (value))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
 }
 
 bool ThisPluginAudioProcessor::containsNonFinite (const juce::AudioBuffer<float>& buffer) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BypassDelay.h"
 #include "dsp/DcBlockProcessor.h"
 #include "dsp/InputRange.h"
 #include "dsp/LevelMeterSource.h"
@@ -24,6 +25,11 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+
+    /** Bypassed audio passes unchanged but delayed by the reported latency, which the host goes on
+        compensating: the track stays in time when the bypass switches. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -60,12 +66,14 @@ public:
 
 private:
     void processSlice (juce::AudioBuffer<float>& slice) noexcept;
+    void replaceNonFiniteParameterValues (juce::ValueTree& tree) const;
     static bool containsNonFinite (const juce::AudioBuffer<float>& buffer) noexcept;
     static void replaceNonFinite (juce::AudioBuffer<float>& buffer) noexcept;
 
     th::SectionShaperProcessor shaperSection;
     my::DcBlockProcessor dcBlocker;
     OversamplerBank oversamplers { 1, 2, 3, 4 };
+    BypassDelay bypassDelay;
 
     std::atomic<float>* oversamplingRaw = nullptr;
     std::atomic<float>* activeRaw = nullptr;

@@ -1,6 +1,9 @@
 #include "plugin/StateBlob.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -30,9 +33,19 @@ public:
             return true; // JUCE returns the tree read so far
         if ((size_t) numProps > left)
             return false;
+
+        // A name repeated within one tree makes JUCE compare the two values, and comparing binary values runs
+        // memcmp on an empty block's null pointer: such a blob is refused.
+        std::vector<std::string> names;
         for (int i = 0; i < numProps; ++i)
         {
-            if (string() > 0 && ! value (depth - 1))
+            std::string name;
+            if (string (&name) == 0)
+                continue;
+            if (std::find (names.begin(), names.end(), name) != names.end())
+                return false;
+            names.push_back (std::move (name));
+            if (! value (depth - 1))
                 return false;
         }
 
@@ -79,14 +92,17 @@ private:
         left -= n;
     }
 
-    // The length of a zero-terminated string (the end of the data also ends it).
-    size_t string()
+    // The length of a zero-terminated string (the end of the data also ends it), kept in `text` if given.
+    size_t string (std::string* text = nullptr)
     {
         size_t length = 0;
         while (left > 0)
         {
-            if (byte() == 0)
+            const auto c = byte();
+            if (c == 0)
                 return length;
+            if (text != nullptr)
+                text->push_back (static_cast<char> (c));
             ++length;
         }
         return length;
@@ -128,8 +144,12 @@ private:
             case doubleMarker: skip (8); return true;
             case trueMarker:
             case falseMarker: return true;
-            case stringMarker:
             case binaryMarker:
+                // JUCE reads an empty binary value as a block without data, which it later hands to memcmp.
+                if (numBytes == 1)
+                    return false;
+                [[fallthrough]];
+            case stringMarker:
                 if ((size_t) numBytes - 1 > left)
                     return false;
                 skip ((size_t) numBytes - 1);

@@ -93,20 +93,28 @@ float referenceSinClip (float x)
     return x > 1.5707964f ? 1.0f : (x < -1.5707964f ? -1.0f : std::sin (x));
 }
 
-// A dense sweep over -12..12 (every 1e-4, plus the neighbours of the knees), then large magnitudes.
+// Where a curve changes its formula: hard clip's and the tanh approximation's limits, sin clip's pi/2, soft clip's
+// threshold, and the smallest inputs.
+const float knees[] = { 1.0f, 1.5707964f, 0.8f, 0.0004f, 7.9053111f };
+constexpr int neighboursPerSide = 4096;
+
+// A dense sweep over -12..12 (every 1e-4), the 4096 floats on each side of every knee (and of its negative),
+// then large magnitudes.
 std::vector<float> sweep()
 {
     std::vector<float> xs;
     for (int i = -120000; i <= 120000; ++i)
         xs.push_back ((float) i * 1e-4f);
-    for (const float knee : { 1.0f, 1.5707964f, 0.8f, 0.0004f, 7.9053111f })
-        for (float x = knee, y = knee; xs.size() < 260000;
-             x = std::nextafter (x, 100.0f), y = std::nextafter (y, -100.0f))
+    for (const float knee : knees)
+    {
+        float up = knee, down = knee;
+        for (int i = 0; i < neighboursPerSide; ++i)
         {
-            xs.insert (xs.end(), { x, -x, y, -y });
-            if (x > knee * 1.001f)
-                break;
+            xs.insert (xs.end(), { up, -up, down, -down });
+            up = std::nextafter (up, 100.0f);
+            down = std::nextafter (down, -100.0f);
         }
+    }
     for (float big = 12.0f; big < 1e30f; big *= 1.7f)
         xs.insert (xs.end(), { big, -big });
     return xs;
@@ -115,8 +123,23 @@ std::vector<float> sweep()
 
 TEST (ShaperCurves, FastEvaluationsStayWithinOneMillionthOfStd)
 {
+    const auto xs = sweep();
+
+    // Every knee's neighbourhood is in the sweep, as far out as the last float asked for.
+    for (const float knee : knees)
+    {
+        float farAbove = knee, farBelow = knee;
+        for (int i = 1; i < neighboursPerSide; ++i)
+        {
+            farAbove = std::nextafter (farAbove, 100.0f);
+            farBelow = std::nextafter (farBelow, -100.0f);
+        }
+        for (const float x : { farAbove, farBelow, -farAbove, -farBelow })
+            EXPECT_NE (std::find (xs.begin(), xs.end(), x), xs.end()) << "knee " << knee << ": " << x;
+    }
+
     double worstTanh = 0, worstSoft = 0, worstSin = 0;
-    for (const float x : sweep())
+    for (const float x : xs)
     {
         worstTanh = std::max (worstTanh, (double) std::abs (th::tanhClip (x) - std::tanh (x)));
         worstSoft = std::max (worstSoft, (double) std::abs (th::softClip (x) - referenceSoftClip (x)));

@@ -147,3 +147,40 @@ TEST (SettingsFile, LaterWriterWins)
     EXPECT_EQ (static_cast<double> (s.settings.getValue ("uiScale")), 0.75);
     EXPECT_TRUE (s.settings.getValue ("createdAt").isString());
 }
+
+TEST (SettingsFile, NumbersTooLongForJuceReadAsDamagedButSurviveWrites)
+{
+    // JUCE's reader overflows a 64-bit integer from the 19th leading digit on (undefined behaviour, found by the
+    // fuzzer); such a file reads as unreadable, and a write keeps its members as for any valid object.
+    struct Case
+    {
+        const char* text;
+        bool readable;
+    };
+    // Each file holds "uiScale" and one other member, "x".
+    const Case cases[] = {
+        { R"({"uiScale":1.5,"x":12345678901234567890})", false },
+        { R"({"uiScale":1.5,"x":[66666666666666666666666661,2]})", false },
+        { R"({"uiScale":1.5,"x":-1234567890123456789.5})", false },
+        { R"({"uiScale":1.5,"x":123456789012345678})", true },        // 18 digits fit
+        { R"({"uiScale":1.5,"x":1.2345678901234567890123})", true },  // long fractions go to the double reader
+        { R"({"uiScale":1.5,"x":1e0000000000000000000002})", true },  // and so do exponents
+        { R"({"uiScale":1.5,"x":"12345678901234567890123"})", true }, // digits in a text are no number
+    };
+
+    for (const auto& c : cases)
+    {
+        ScratchSettings s;
+        s.write (c.text);
+        const auto scale = s.settings.getValue ("uiScale");
+        if (c.readable)
+            EXPECT_EQ (static_cast<double> (scale), 1.5) << c.text;
+        else
+            EXPECT_EQ (scale.toString(), "notSet") << c.text;
+
+        s.settings.setValue ("uiScale", 2.0);
+        const auto written = s.text();
+        EXPECT_NE (written.find (R"("uiScale":2.0)"), std::string::npos) << c.text << " -> " << written;
+        EXPECT_NE (written.find (R"("x":)"), std::string::npos) << c.text << " -> " << written;
+    }
+}

@@ -180,6 +180,98 @@ TEST (HostileHost, NonFiniteParameterValuesAreIgnored)
     }
 }
 
+TEST (HostileHost, NonFiniteParameterValueKeepsTheValueInUse)
+{
+    // Each parameter the shaper reads away from its default; one NaN, as JUCE lets it through from a host's
+    // automation, must change nothing (a fixed fallback would jump the output from -20 dB to 0 dB).
+    struct Case
+    {
+        const char* id;
+        float value;
+    };
+    const Case cases[] = { { "active", 0.0f }, { "type", 3.0f },   { "gain", 7.0f },
+                           { "boost", 2.0f },  { "offset", 0.4f }, { "mix", 30.0f },
+                           { "output", -20.0f }, { "autoGain", -12.0f } };
+
+    for (const auto& c : cases)
+    {
+        ThisPluginAudioProcessor steady, poisoned;
+        for (auto* p : { &steady, &poisoned })
+        {
+            setPlain (*p, "gain", 3.0f); // some drive, so that every setting shows in the output
+            setPlain (*p, c.id, c.value);
+            p->prepareToPlay (48000.0, 256);
+            test::runSilence (*p, 4800, 256);
+        }
+
+        // What the section reads: the parameter's raw value.
+        poisoned.apvts.getRawParameterValue (c.id)->store (std::numeric_limits<float>::quiet_NaN());
+
+        for (int i = 0; i < 4; ++i)
+        {
+            auto a = noise (256, (unsigned) i, 0.6f);
+            auto b = a;
+            test::process (steady, a);
+            test::process (poisoned, b);
+            for (int n = 0; n < 256; ++n)
+                ASSERT_EQ (a.getSample (0, n), b.getSample (0, n)) << c.id << " block " << i << " n " << n;
+        }
+    }
+}
+
+TEST (HostileHost, EveryMeterRecoversFromAnInfiniteOrHugeSample)
+{
+    // Dry mix, so that a huge finite input also reaches the output meters; an infinite one is zeroed before them.
+    struct Case
+    {
+        float spike;
+        int channel;
+    };
+    const Case cases[] = { { std::numeric_limits<float>::infinity(), 0 },
+                           { std::numeric_limits<float>::infinity(), 1 },
+                           { -std::numeric_limits<float>::infinity(), 0 },
+                           { 1e30f, 1 },
+                           { -3e19f, 0 } };
+
+    for (const auto& c : cases)
+    {
+        ThisPluginAudioProcessor p;
+        setPlain (p, "mix", 0.0f);
+        p.prepareToPlay (48000.0, 480);
+        p.editorOpen = true;
+
+        auto spiked = test::sine (480, 1000.0, 48000.0, 0.5f);
+        spiked.setSample (c.channel, 100, c.spike);
+        test::process (p, spiked);
+
+        const auto inRange = [&] (float level) { return std::isfinite (level) && level >= -72.0f; };
+        LevelMeterSource* sources[] = { &p.inputMeters[0], &p.inputMeters[1], &p.outputMeters[0],
+                                        &p.outputMeters[1] };
+
+        // Any spike falls at 50 dB/s from at most the largest float's level (about +771 dB): back to the floor
+        // within 20 s of silence, like after any loud block.
+        for (int block = 0; block < 2000; ++block)
+        {
+            juce::AudioBuffer<float> silence (2, 480);
+            silence.clear();
+            test::process (p, silence);
+            for (auto* source : sources)
+            {
+                ASSERT_TRUE (inRange (source->fastPeak())) << c.spike << " block " << block;
+                ASSERT_TRUE (inRange (source->heldPeak())) << c.spike << " block " << block;
+                ASSERT_TRUE (inRange (source->rmsLevel())) << c.spike << " block " << block;
+            }
+        }
+
+        for (auto* source : sources)
+        {
+            EXPECT_EQ (source->fastPeak(), -72.0f) << c.spike << " channel " << source->channel;
+            EXPECT_EQ (source->heldPeak(), -72.0f) << c.spike << " channel " << source->channel;
+            EXPECT_EQ (source->rmsLevel(), -72.0f) << c.spike << " channel " << source->channel;
+        }
+    }
+}
+
 namespace
 {
 juce::MemoryBlock stateOf (const juce::ValueTree& tree)
@@ -266,6 +358,10 @@ TEST (HostileHost, StateBlobsFromAnywhere)
         { 'P', 0, 4, 0xff, 0xff, 0xff, 0x7f },                     // two billion properties
         { 'P', 0, 1, 'v', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8 },       // a two-gigabyte binary value
         { 'P', 0, 1, 'v', 0, 1, 9, 7, 4, 0xff, 0xff, 0xff, 0x7f }, // a two-billion-element array
+        // Found by the fuzzer: an empty binary value (JUCE later runs memcmp on its null data) and a name
+        // repeated within one tree (which makes JUCE compare the two values).
+        { 'P', 0, 1, 1, 'v', 0, 1, 1, 8, 0 },
+        { 'P', 0, 1, 2, 'v', 0, 1, 1, 2, 'v', 0, 1, 1, 3, 0 },
     };
     for (const auto& blob : hostile)
     {
@@ -287,8 +383,62 @@ TEST (HostileHost, StateBlobsFromAnywhere)
     EXPECT_TRUE (isReadableValueTree (valid.getData(), valid.getSize()));
 }
 
+TEST (HostileHost, RestoredValuesOutsideTheRangeAreClampedAndLeaveNoUndo)
+{
+    struct Case
+    {
+        const char* id;
+        juce::var stored;
+        const char* restoredText;
+    };
+    const Case cases[] = {
+        { "gain", 50.0, "10.0 dB" },        // clamped to the top, not the default 0 dB
+        { "gain", -5.0, "0.00 dB" },        // clamped to the bottom
+        { "type", 7.0, "Tanh" },            // the last choice, not the default Hard Clip
+        { "mix", 1000.0, "100 %" },
+        { "output", -100.0, "-20.0 dB" },
+        { "oversampling", 9.0, "x16" },
+        { "mix", "nan", "100 %" },          // text that reads as NaN: the default
+        { "output", "-inf", "0.00 dB" },    // and infinity: the default, not the bottom
+    };
+
+    for (const auto& c : cases)
+    {
+        ThisPluginAudioProcessor source;
+        setPlain (source, "offset", 0.5f);
+        setPlain (source, "autoGain", -6.0f);
+        auto tree = source.apvts.copyState();
+        for (auto child : tree)
+            if (child.getProperty ("id").toString() == c.id)
+                child.setProperty ("value", c.stored, nullptr);
+        const auto blob = stateOf (tree);
+
+        ThisPluginAudioProcessor p;
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (p.apvts.getParameter (c.id)->getCurrentValueAsText(), c.restoredText)
+            << c.id << " " << c.stored.toString();
+
+        // What the tree's timer would record next: nothing, the restored session starts with no undo step.
+        p.apvts.copyState();
+        EXPECT_FALSE (p.undoManager.canUndo()) << c.id << " " << c.stored.toString();
+    }
+}
+
 TEST (HostileHost, FuzzSeedsAreRealStates)
 {
+    // The fuzzer's find stays refused.
+    {
+        juce::MemoryBlock found;
+        ASSERT_TRUE (juce::File (VEXA_SOURCE_DIR)
+                         .getChildFile ("fuzz/corpus/state/empty-binary-repeated.bin")
+                         .loadFileAsData (found));
+        EXPECT_FALSE (isReadableValueTree (found.getData(), found.getSize()));
+        ThisPluginAudioProcessor p;
+        setPlain (p, "gain", 2.0f);
+        p.setStateInformation (found.getData(), (int) found.getSize());
+        EXPECT_FLOAT_EQ (getPlain (p, "gain"), 2.0f);
+    }
+
     const auto seed = juce::File (VEXA_SOURCE_DIR).getChildFile ("fuzz/corpus/state/driven.bin");
     juce::MemoryBlock blob;
     ASSERT_TRUE (seed.loadFileAsData (blob));

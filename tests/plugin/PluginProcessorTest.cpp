@@ -309,3 +309,122 @@ TEST (PluginProcessor, CreatesAnEditorThatSwitchesMetering)
     }
     EXPECT_FALSE (p.editorOpen.load());
 }
+
+TEST (PluginProcessor, OffsetDcIsRemovedAtEveryRate)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    {
+        ThisPluginAudioProcessor p;
+        setPlain (p, "offset", 1.0f);
+        p.prepareToPlay (rate, 512);
+
+        // Asymmetric clipping of a 997 Hz sine at -6 dBFS: the offset and the clipping both leave DC.
+        const int length = (int) rate * 2;
+        double sum = 0.0;
+        for (int start = 0; start < length; start += 512)
+        {
+            auto buffer = test::sine (512, 997.0, rate, 0.5f, start);
+            test::process (p, buffer);
+            if (start >= (int) rate)
+                for (int n = 0; n < 512; ++n)
+                    sum += buffer.getSample (0, n);
+        }
+        const double mean = sum / (length - (int) rate);
+        EXPECT_LE (juce::Decibels::gainToDecibels (std::abs (mean), -300.0), -80.0) << rate;
+    }
+}
+
+namespace
+{
+// The delay of a 200 Hz tone through the chain at an oversampling index, in samples at 48 kHz, from its phase
+// after settling.
+double processedDelay (int factor)
+{
+    ThisPluginAudioProcessor p;
+    setPlain (p, "oversampling", (float) factor);
+    p.prepareToPlay (48000.0, 480);
+    double re = 0.0, im = 0.0;
+    for (int start = 0; start < 48000; start += 480)
+    {
+        auto buffer = test::sine (480, 200.0, 48000.0, 0.1f, start);
+        test::process (p, buffer);
+        if (start >= 24000)
+            for (int n = 0; n < 480; ++n)
+            {
+                const double w = 2.0 * 3.141592653589793 * 200.0 * (start + n) / 48000.0;
+                re += buffer.getSample (0, n) * std::cos (w);
+                im += buffer.getSample (0, n) * std::sin (w);
+            }
+    }
+    const double phase = std::atan2 (re, im); // 0 for an undelayed sine
+    return -phase / (2.0 * 3.141592653589793 * 200.0 / 48000.0);
+}
+} // namespace
+
+TEST (PluginProcessor, BypassDelaysByTheReportedLatencyAndStaysInTime)
+{
+    for (const float factor : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f })
+    {
+        ThisPluginAudioProcessor processed, bypassed;
+        for (auto* p : { &processed, &bypassed })
+        {
+            setPlain (*p, "oversampling", factor);
+            p->prepareToPlay (48000.0, 64);
+            test::runSilence (*p, 640, 64); // reports the latency and settles the oversampler
+        }
+        const int latency = processed.getLatencySamples();
+        ASSERT_EQ (bypassed.getLatencySamples(), latency);
+
+        // The same impulse, processed (linear: Hard Clip at 0 dB) and bypassed.
+        juce::AudioBuffer<float> a (2, 64), b (2, 64);
+        a.clear();
+        a.setSample (0, 10, 0.5f);
+        a.setSample (1, 10, -0.5f);
+        b.makeCopyOf (a);
+        const auto input = a;
+        test::process (processed, a);
+        juce::MidiBuffer midi;
+        bypassed.processBlockBypassed (b, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < 64; ++n)
+                ASSERT_EQ (b.getSample (ch, n), n >= latency ? input.getSample (ch, n - latency) : 0.0f)
+                    << "x" << factor << " ch " << ch << " n " << n;
+
+        // Processed, the oversamplers delay by a fraction of a sample more or less than the rounded latency: a
+        // 200 Hz tone comes out within half a sample of where the bypassed one does (measured against the chain
+        // without oversampling, whose DC blocker shifts the phase alike).
+        EXPECT_NEAR (processedDelay ((int) factor) - processedDelay (0), (double) latency, 0.5) << "x" << factor;
+    }
+}
+
+TEST (PluginProcessor, SwitchingTheBypassKeepsTheSignalContinuous)
+{
+    // A ramp through a linear chain at x4: bypassed blocks continue exactly where the processed ones were.
+    ThisPluginAudioProcessor p;
+    setPlain (p, "oversampling", 2.0f);
+    setPlain (p, "mix", 0.0f); // dry only: the processed path is the oversamplers' delay
+    p.prepareToPlay (48000.0, 32);
+    const int latency = oversamplerLatency (2);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> processedBlock (2, 32);
+    for (int start = 0; start < 32 * 40; start += 32)
+    {
+        juce::AudioBuffer<float> block (2, 32);
+        for (int n = 0; n < 32; ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, n, 0.001f * (float) (start + n));
+        if (start == 32 * 39)
+        {
+            p.processBlockBypassed (block, midi);
+            // The first bypassed samples are the last inputs of the processed block before.
+            for (int n = 0; n < 32; ++n)
+                EXPECT_FLOAT_EQ (block.getSample (0, n), 0.001f * (float) (start + n - latency)) << n;
+        }
+        else
+        {
+            test::process (p, block);
+        }
+    }
+}

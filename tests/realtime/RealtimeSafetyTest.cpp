@@ -98,12 +98,15 @@ struct Counts
     int allocations, frees, locks;
 };
 
-Counts processArmed (ThisPluginAudioProcessor& p, juce::AudioBuffer<float>& buffer)
+Counts processArmed (ThisPluginAudioProcessor& p, juce::AudioBuffer<float>& buffer, bool bypassed = false)
 {
     juce::MidiBuffer midi;
     allocations = frees = locks = 0;
     armed = true;
-    p.processBlock (buffer, midi);
+    if (bypassed)
+        p.processBlockBypassed (buffer, midi);
+    else
+        p.processBlock (buffer, midi);
     armed = false;
     return { allocations.load(), frees.load(), locks.load() };
 }
@@ -152,7 +155,8 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesNorLocks)
                         if (i == 3)
                             buffer.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
 
-                        const auto counts = processArmed (p, buffer);
+                        // The last block of each setting goes through the host's bypass, which delays the audio.
+                        const auto counts = processArmed (p, buffer, i == 2);
                         ++blocks;
                         ASSERT_EQ (counts.allocations, 0)
                             << "x" << factor << " curve " << curve << " editor " << withEditor;

@@ -1,7 +1,101 @@
 #include "hosting/HostedVexa.h"
 
+#include <cstdlib>
+
 namespace vexa
 {
+
+namespace
+{
+// JUCE's LV2 hosting loads every bundle in ~/.lv2 and the system folders when it starts, and lilv keeps the
+// first bundle it meets for a plug-in URI. A copy installed in ~/.lv2 would then stand in for the bundle asked
+// for, so the format is created with HOME pointing to an empty folder; the system folders stay in.
+std::unique_ptr<juce::LV2PluginFormat> createLv2FormatWithoutUserFolder()
+{
+    const juce::TemporaryFile emptyHome;
+    emptyHome.getFile().createDirectory();
+
+    const char* previous = std::getenv ("HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
+
+    auto format = std::make_unique<juce::LV2PluginFormat>();
+
+    if (previous != nullptr)
+        setenv ("HOME", saved.c_str(), 1);
+    else
+        unsetenv ("HOME");
+
+    emptyHome.getFile().deleteRecursively();
+    return format;
+}
+
+// The plug-ins of one LV2 bundle: those that appear when a folder holding only a link to that bundle is
+// searched. lilv reads a folder of bundles, so the bundle gets a folder of its own.
+juce::StringArray lv2UrisIn (juce::LV2PluginFormat& format, const juce::File& bundle)
+{
+    const auto before = format.searchPathsForPlugins (juce::FileSearchPath(), false, false);
+
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    bundle.createSymbolicLink (folder.getFile().getChildFile (bundle.getFileName()), true);
+
+    juce::StringArray added;
+    for (const auto& uri : format.searchPathsForPlugins (juce::FileSearchPath (folder.getFile().getFullPathName()),
+                                                         false, false))
+        if (! before.contains (uri))
+            added.add (uri);
+
+    folder.getFile().deleteRecursively();
+    return added;
+}
+
+struct Found
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    std::unique_ptr<juce::PluginDescription> description;
+};
+
+std::optional<Found> find (const juce::File& bundle, juce::String& error)
+{
+    if (! bundle.exists())
+    {
+        error = "no plug-in at " + bundle.getFullPathName();
+        return std::nullopt;
+    }
+
+    Found found;
+    juce::OwnedArray<juce::PluginDescription> types;
+    const auto format = formatOf (bundle);
+
+    if (format == BundleFormat::vst3)
+    {
+        found.format = std::make_unique<juce::VST3PluginFormat>();
+        found.format->findAllTypesForFile (types, bundle.getFullPathName());
+    }
+    else if (format == BundleFormat::lv2)
+    {
+        auto lv2 = createLv2FormatWithoutUserFolder();
+        for (const auto& uri : lv2UrisIn (*lv2, bundle))
+            lv2->findAllTypesForFile (types, uri);
+        found.format = std::move (lv2);
+    }
+    else
+    {
+        error = "not a VST3 or LV2 bundle (.vst3 or .lv2): " + bundle.getFullPathName();
+        return std::nullopt;
+    }
+
+    if (types.isEmpty())
+    {
+        error = "no " + formatName (format) + " plug-in found in " + bundle.getFullPathName();
+        return std::nullopt;
+    }
+
+    found.description = std::make_unique<juce::PluginDescription> (*types[0]);
+    return found;
+}
+} // namespace
 
 const juce::StringArray& parameterIds()
 {
@@ -10,26 +104,42 @@ const juce::StringArray& parameterIds()
     return ids;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
-                                                     int blockSize, juce::String& error)
+BundleFormat formatOf (const juce::File& bundle)
 {
-    if (! bundle.exists())
+    if (bundle.hasFileExtension ("vst3"))
+        return BundleFormat::vst3;
+    if (bundle.hasFileExtension ("lv2"))
+        return BundleFormat::lv2;
+    return BundleFormat::unknown;
+}
+
+juce::String formatName (BundleFormat format)
+{
+    switch (format)
     {
-        error = "no plug-in at " + bundle.getFullPathName();
-        return nullptr;
+        case BundleFormat::vst3: return "VST3";
+        case BundleFormat::lv2: return "LV2";
+        case BundleFormat::unknown: break;
     }
+    return "unknown";
+}
 
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle, juce::String& error)
+{
+    if (auto found = find (bundle, error))
+        return *found->description;
+    return std::nullopt;
+}
 
-    if (types.isEmpty())
-    {
-        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
+                                                       int blockSize, juce::String& error)
+{
+    auto found = find (bundle, error);
+    if (! found)
         return nullptr;
-    }
 
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    auto instance = found->format->createInstanceFromDescription (*found->description, sampleRate, blockSize,
+                                                                  error);
 
     if (instance == nullptr)
     {
@@ -54,12 +164,33 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, d
     return instance;
 }
 
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
+                                                     int blockSize, juce::String& error)
+{
+    if (formatOf (bundle) != BundleFormat::vst3)
+    {
+        error = "not a VST3 bundle: " + bundle.getFullPathName();
+        return nullptr;
+    }
+    return loadPlugin (bundle, sampleRate, blockSize, error);
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
 {
     const int index = parameterIds().indexOf (id);
     const auto& parameters = instance.getParameters();
 
-    if (index < 0 || index >= parameters.size())
+    if (index < 0)
+        return nullptr;
+
+    // An LV2 host names each parameter by a URI that ends in our id; a VST3 host knows only numbers, in our
+    // order.
+    for (auto* parameter : parameters)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID().fromLastOccurrenceOf (":", false, false) == id)
+                return parameter;
+
+    if (index >= parameters.size())
         return nullptr;
 
     return parameters[index];

@@ -14,8 +14,28 @@ namespace vexa
     indices, so the host side maps our ids to indices through this list. */
 const juce::StringArray& parameterIds();
 
-/** Loads a VST3 bundle with JUCE's VST3 hosting, as a DAW does, and prepares it for stereo processing.
-    Returns nullptr and sets `error` when the file is missing or holds no loadable plug-in. */
+/** The plug-in formats a bundle can hold, told by the bundle's extension. */
+enum class BundleFormat
+{
+    vst3,
+    lv2,
+    unknown
+};
+
+BundleFormat formatOf (const juce::File& bundle);
+juce::String formatName (BundleFormat format);
+
+/** What a host finds in a bundle before it creates an instance: the one plug-in's description. Returns nothing
+    and sets `error` when the bundle is missing, of an unknown format or holds no plug-in. */
+std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle, juce::String& error);
+
+/** Loads a ".vst3" bundle with JUCE's VST3 hosting or a ".lv2" bundle with JUCE's LV2 hosting (lilv), as a DAW
+    does, and prepares it for stereo processing. Returns nullptr and sets `error` when the file is missing or
+    holds no loadable plug-in. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
+                                                       int blockSize, juce::String& error);
+
+/** loadPlugin() for a VST3 bundle, whatever its name. */
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
                                                      int blockSize, juce::String& error);
 

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double defaultSampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double twoPi = 6.283185307179586476925286766559;
 const char* const curveNames[] = { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" };
@@ -22,9 +22,15 @@ struct Settings
     float gain = 0.0f, offset = 0.0f, mix = 100.0f, autoGain = 0.0f;
 };
 
-/** Runs `input` (one channel, fed to both) through a fresh processor with the settings; returns the left
-    output. */
-std::vector<double> render (const Settings& s, const std::vector<float>& input)
+struct Rendered
+{
+    std::vector<double> output; // the left channel
+    int reportedLatency = 0;    // what the processor tells its host, in samples
+};
+
+/** Runs `input` (one channel, fed to both) through a fresh processor with the settings. */
+Rendered renderWithLatency (const Settings& s, const std::vector<float>& input,
+                            double sampleRate = defaultSampleRate)
 {
     ThisPluginAudioProcessor processor;
     const auto set = [&] (const char* id, float plain)
@@ -41,7 +47,8 @@ std::vector<double> render (const Settings& s, const std::vector<float>& input)
     set ("oversampling", (float) s.oversampling);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    std::vector<double> output;
+    Rendered rendered;
+    auto& output = rendered.output;
     output.reserve (input.size());
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
@@ -58,10 +65,16 @@ std::vector<double> render (const Settings& s, const std::vector<float>& input)
         for (int i = 0; i < n; ++i)
             output.push_back (block.getSample (0, i));
     }
-    return output;
+    rendered.reportedLatency = processor.getLatencySamples();
+    return rendered;
 }
 
-std::vector<float> sine (double frequency, double amplitude, double seconds)
+std::vector<double> render (const Settings& s, const std::vector<float>& input)
+{
+    return renderWithLatency (s, input).output;
+}
+
+std::vector<float> sine (double frequency, double amplitude, double seconds, double sampleRate = defaultSampleRate)
 {
     std::vector<float> x ((size_t) (seconds * sampleRate));
     for (size_t n = 0; n < x.size(); ++n)
@@ -106,6 +119,7 @@ double nonHarmonicDbc (const std::vector<double>& oneSecond, int fundamental)
 /** Phase in radians of a sine of `frequency` in the signal, over whole cycles from `start`. */
 double phaseOf (const std::vector<double>& y, double frequency, size_t start, size_t length)
 {
+    constexpr double sampleRate = defaultSampleRate;
     double re = 0.0, im = 0.0;
     for (size_t n = start; n < start + length; ++n)
     {
@@ -122,14 +136,6 @@ double rmsOf (const std::vector<double>& y, size_t start)
     for (size_t n = start; n < y.size(); ++n)
         sum += y[n] * y[n];
     return std::sqrt (sum / (double) (y.size() - start));
-}
-
-int reportedLatency (int oversampling)
-{
-    juce::dsp::Oversampling<float> reference (
-        2, (size_t) oversampling, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-    reference.initProcessing (blockSize);
-    return juce::roundToInt (reference.getLatencyInSamples());
 }
 
 std::string fixed (double v, int decimals)
@@ -178,11 +184,11 @@ std::string measureAll()
     {
         Settings s;
         s.oversampling = factor;
-        const auto y = render (s, low);
-        double dphi = phaseOff - phaseOf (y, 200.0, 24000, 24000);
+        const auto rendered = renderWithLatency (s, low);
+        double dphi = phaseOff - phaseOf (rendered.output, 200.0, 24000, 24000);
         dphi = std::remainder (dphi, twoPi);
-        const double delay = dphi / (twoPi * 200.0 / sampleRate);
-        out << "| " << factorNames[factor] << " | " << fixed (delay, 2) << " | " << reportedLatency (factor)
+        const double delay = dphi / (twoPi * 200.0 / defaultSampleRate);
+        out << "| " << factorNames[factor] << " | " << fixed (delay, 2) << " | " << rendered.reportedLatency
             << " |\n";
     }
 
@@ -217,6 +223,23 @@ std::string measureAll()
     mean /= 48000.0;
     out << "| DC at the output |\n|---|\n| "
         << fixed (20.0 * std::log10 (std::max (std::abs (mean), 1e-30)), 1) << " dBFS |\n";
+
+    out << "\nLow frequencies: level out / level in of -20 dBFS sines after 1 s of settling, over the next "
+           "second (Hard Clip, gain 0 dB: linear; the DC blocker is all that acts), per sample rate (dB).\n\n";
+    out << "| rate | 20 Hz | 40 Hz |\n|---|---|---|\n";
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    {
+        out << "| " << fixed (rate / 1000.0, 1) << " kHz";
+        for (const double frequency : { 20.0, 40.0 })
+        {
+            const auto x = sine (frequency, 0.1, 2.0, rate);
+            const auto settled = (size_t) rate;
+            const auto y = renderWithLatency (Settings(), x, rate).output;
+            const std::vector<double> in (x.begin(), x.end());
+            out << " | " << fixed (20.0 * std::log10 (rmsOf (y, settled) / rmsOf (in, settled)), 2);
+        }
+        out << " |\n";
+    }
     return out.str();
 }
 

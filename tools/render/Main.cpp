@@ -1,5 +1,5 @@
-// vexa-render: renders audio through the built zyl Vexa VST3 module, loaded through JUCE's VST3 hosting the
-// same way a DAW loads it, and reports what the host sees.
+// vexa-render: renders audio through the built zyl Vexa plug-in, its VST3 module or its LV2 bundle, loaded
+// through JUCE's VST3 or LV2 hosting the same way a DAW loads it, and reports what the host sees.
 
 #include "common/DefaultSignal.h"
 #include "hosting/HostedVexa.h"
@@ -222,7 +222,7 @@ int run (const juce::StringArray& args)
     if (! input)
         return fail (exitFailure, error);
 
-    auto plugin = vexa::loadVst3 (options->plugin, input->sampleRate, options->blockSize, error);
+    auto plugin = vexa::loadPlugin (options->plugin, input->sampleRate, options->blockSize, error);
     if (plugin == nullptr)
         return fail (exitFailure, error);
 
@@ -262,7 +262,8 @@ int run (const juce::StringArray& args)
         return fail (exitFailure, error);
 
     std::cout << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
-              << plugin->getPluginDescription().manufacturerName << "  [VST3 "
+              << plugin->getPluginDescription().manufacturerName << "  ["
+              << vexa::formatName (vexa::formatOf (options->plugin)) << " "
               << options->plugin.getFullPathName() << "]\n";
     std::cout << "input:   " << input->description << ", "
               << juce::String ((double) input->audio.getNumSamples() / input->sampleRate, 2) << " s at "

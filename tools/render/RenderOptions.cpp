@@ -7,7 +7,7 @@ juce::String renderUsage()
 {
     return "Usage: vexa-render [options] [input.wav|.aiff|.flac]\n"
            "\n"
-           "Renders audio through the zyl Vexa VST3 plug-in, loaded as a DAW loads it, and prints the\n"
+           "Renders audio through the zyl Vexa plug-in (VST3 or LV2), loaded as a DAW loads it, and prints the\n"
            "settings the host sees, the reported latency and input/output levels.\n"
            "Without an input file a built-in signal is used (a chord with drum hits).\n"
            "\n"
@@ -17,7 +17,8 @@ juce::String renderUsage()
            "  -s, --set ID=VALUE    set a parameter by id: a plain number in its range or one of its value\n"
            "                        texts, e.g. --set gain=6 --set type=\"Tanh\" --set oversampling=x4\n"
            "                        ids: active type gain boost offset mix output autoGain oversampling\n"
-           "  -p, --plugin PATH     the VST3 bundle to load (default: the one this build made)\n"
+           "  -p, --plugin PATH     the .vst3 or .lv2 bundle to load; the format follows from the name\n"
+           "                        (default: the VST3 bundle this build made)\n"
            "  -e, --editor          open the plug-in's editor while rendering (metering runs then)\n"
            "  -b, --block N         block size, 1 to 8192 (default 512)\n"
            "  -r, --rate HZ         sample rate of the built-in signal, 8000 to 384000 (default 48000)\n"
