@@ -1,6 +1,6 @@
 // What a DAW sees of the built VST3 module, loaded through JUCE's own VST3 hosting.
 
-#include "hosting/HostedVexa.h"
+#include "host/HostedTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -14,36 +14,15 @@ constexpr int blockSize = 512;
 
 std::unique_ptr<juce::AudioPluginInstance> load()
 {
-    juce::String error;
-    auto plugin = vexa::loadVst3 (juce::File (VEXA_VST3_BUNDLE), sampleRate, blockSize, error);
-    EXPECT_NE (plugin, nullptr) << error;
-    return plugin;
+    return host::load (VEXA_VST3_BUNDLE, sampleRate, blockSize);
 }
 
-void setPlain (juce::AudioPluginInstance& plugin, const char* id, const char* text)
-{
-    auto* parameter = vexa::findParameter (plugin, id);
-    ASSERT_NE (parameter, nullptr) << id;
-    juce::String error;
-    auto value = vexa::normalisedValueFor (*parameter, text, error);
-    ASSERT_TRUE (value.has_value()) << id << ": " << error;
-    parameter->setValueNotifyingHost (*value);
-}
-
-juce::String text (juce::AudioPluginInstance& plugin, const char* id)
-{
-    return vexa::findParameter (plugin, id)->getCurrentValueAsText();
-}
+using host::setPlain;
+using host::text;
 
 void processSilence (juce::AudioPluginInstance& plugin, int blocks)
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < blocks; ++i)
-    {
-        buffer.clear();
-        plugin.processBlock (buffer, midi);
-    }
+    host::processSilence (plugin, blocks, blockSize);
 }
 
 // The chain with oversampling off and settled ramps, in double precision: drive, offset, curve, compensation,
@@ -249,5 +228,55 @@ TEST (HostedVst3, AudioMatchesADoublePrecisionReferenceOfTheChain)
         }
 
         EXPECT_LT (worst, 1e-5) << c.type;
+    }
+}
+
+TEST (HostedVst3, BypassKeepsTheReportedLatencyAtEveryFactor)
+{
+    // The host goes on compensating the reported latency while its bypass switch is on, so bypassed audio must
+    // come out exactly that late, and processed audio as near to it as the oversamplers allow.
+    for (const auto* factor : { "Off", "x2", "x4", "x8", "x16" })
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        setPlain (*plugin, "oversampling", factor);
+        processSilence (*plugin, 2);
+        vexa::pumpMessages (200);
+        const int latency = plugin->getLatencySamples();
+        EXPECT_EQ (latency == 0, juce::String (factor) == "Off") << factor;
+
+        auto* bypass = plugin->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+
+        for (const bool bypassed : { false, true })
+        {
+            bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+            processSilence (*plugin, 40); // the oversamplers' and DC blocker's tails die away
+            juce::AudioBuffer<float> block (2, blockSize);
+            block.clear();
+            block.setSample (0, 100, 0.5f);
+            block.setSample (1, 100, -0.25f);
+            juce::MidiBuffer midi;
+            plugin->processBlock (block, midi);
+
+            if (bypassed)
+            {
+                for (int n = 0; n < blockSize; ++n)
+                {
+                    ASSERT_EQ (block.getSample (0, n), n == 100 + latency ? 0.5f : 0.0f) << factor << " " << n;
+                    ASSERT_EQ (block.getSample (1, n), n == 100 + latency ? -0.25f : 0.0f) << factor << " " << n;
+                }
+            }
+            else
+            {
+                // The oversamplers' latency is fractional and reported rounded: the impulse response peaks
+                // within a sample of where the bypassed impulse lands.
+                int peak = 0;
+                for (int n = 0; n < blockSize; ++n)
+                    if (std::abs (block.getSample (0, n)) > std::abs (block.getSample (0, peak)))
+                        peak = n;
+                EXPECT_LE (std::abs (peak - (100 + latency)), 1) << factor;
+            }
+        }
     }
 }

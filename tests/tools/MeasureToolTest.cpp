@@ -1,4 +1,6 @@
-// The quality goals of the chain, read from what vexa-measure prints: a miss means a fault in the chain.
+// What vexa-measure prints about the chain, held against regression bounds: each bound sits just beyond the
+// figure the chain gives today, so a change that makes the sound worse fails here. A missing table or row fails
+// too.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -11,14 +13,27 @@ juce::StringArray measure()
     if (! process.start (juce::StringArray { VEXA_MEASURE_EXE }))
         return {};
     auto lines = juce::StringArray::fromLines (process.readAllProcessOutput());
-    process.waitForProcessToFinish (120000);
+    process.waitForProcessToFinish (300000);
     return lines;
 }
 
-// The numbers of the table row that starts with "| label |".
-std::vector<double> row (const juce::StringArray& lines, const juce::String& label)
+// The table rows under the paragraph that starts with `heading`, up to the next paragraph.
+juce::StringArray table (const juce::StringArray& lines, const juce::String& heading)
 {
-    for (const auto& line : lines)
+    juce::StringArray rows;
+    int i = 0;
+    while (i < lines.size() && ! lines[i].startsWith (heading))
+        ++i;
+    for (++i; i < lines.size() && (lines[i].isEmpty() || lines[i].startsWith ("|")); ++i)
+        if (lines[i].startsWith ("|") && ! lines[i].startsWith ("|---"))
+            rows.add (lines[i]);
+    return rows;
+}
+
+// The numbers of the row that starts with "| label |", or nothing.
+std::vector<double> row (const juce::StringArray& rows, const juce::String& label)
+{
+    for (const auto& line : rows)
         if (line.startsWith ("| " + label + " |"))
         {
             std::vector<double> values;
@@ -32,48 +47,63 @@ std::vector<double> row (const juce::StringArray& lines, const juce::String& lab
 }
 } // namespace
 
-TEST (MeasureTool, QualityGoalsHold)
+TEST (MeasureTool, FiguresStayWithinTheirRegressionBounds)
 {
     const auto lines = measure();
-    ASSERT_GT (lines.size(), 20) << lines.joinIntoString ("\n");
 
-    const std::vector<double> hardClipLimits { -28, -43, -55, -67, -79 };
-    const auto hard = row (lines, "Hard Clip");
-    ASSERT_EQ (hard.size(), 5u);
-    for (size_t i = 0; i < 5; ++i)
-        EXPECT_LE (hard[i], hardClipLimits[i]) << "Hard Clip, factor " << i;
+    const auto aliasing = table (lines, "Aliasing:");
+    struct CurveBounds
+    {
+        const char* curve;
+        std::vector<double> dbc; // Off, x2, x4, x8, x16
+    };
+    const CurveBounds aliasingBounds[] = {
+        { "Hard Clip", { -28, -43, -55, -67, -79 } },
+        { "Soft Clip", { -29, -45, -61, -88, -101 } },
+        { "Sin Clip", { -31, -60, -78, -95, -105 } },
+        { "Tanh", { -33, -74, -104, -104, -104 } },
+    };
+    for (const auto& bounds : aliasingBounds)
+    {
+        const auto values = row (aliasing, bounds.curve);
+        ASSERT_EQ (values.size(), 5u) << bounds.curve << "\n" << lines.joinIntoString ("\n");
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_LE (values[i], bounds.dbc[i]) << bounds.curve << ", factor " << i;
+    }
 
-    const std::vector<double> tanhLimits { -33, -74, -104, -104, -104 };
-    const auto tanh = row (lines, "Tanh");
-    ASSERT_EQ (tanh.size(), 5u);
-    for (size_t i = 0; i < 5; ++i)
-        EXPECT_LE (tanh[i], tanhLimits[i]) << "Tanh, factor " << i;
-
+    // The measured delay of each factor rounds to the latency the processor reports to its host.
+    const auto latency = table (lines, "Latency:");
     for (const auto* factor : { "x2", "x4", "x8", "x16" })
     {
-        const auto latency = row (lines, factor);
-        ASSERT_GE (latency.size(), 1u) << factor;
-        if (latency.size() == 2)
-            EXPECT_NEAR (latency[0], latency[1], 0.5) << factor;
+        const auto values = row (latency, factor);
+        ASSERT_EQ (values.size(), 2u) << factor << "\n" << lines.joinIntoString ("\n");
+        EXPECT_GT (values[1], 0.0) << factor;
+        EXPECT_NEAR (values[0], values[1], 0.5) << factor;
     }
 
+    const auto mix = table (lines, "Mix:");
     for (const auto* factor : { "Off", "x2", "x4", "x8", "x16" })
     {
-        // The mix table's rows have one number; the latency table's two.
-        bool seen = false;
-        for (const auto& line : lines)
-            if (line.startsWith (juce::String ("| ") + factor + " |")
-                && juce::StringArray::fromTokens (line, "|", "").size() == 4)
-            {
-                EXPECT_LE (
-                    std::abs (juce::StringArray::fromTokens (line, "|", "")[2].trim().getDoubleValue()), 0.1)
-                    << factor;
-                seen = true;
-            }
-        EXPECT_TRUE (seen) << factor;
+        const auto values = row (mix, factor);
+        ASSERT_EQ (values.size(), 1u) << factor << "\n" << lines.joinIntoString ("\n");
+        EXPECT_LE (std::abs (values[0]), 0.1) << factor;
     }
 
-    for (const auto& line : lines)
-        if (line.contains ("dBFS |"))
-            EXPECT_LE (line.fromFirstOccurrenceOf ("| ", false, false).getDoubleValue(), -80.0);
+    const auto dc = table (lines, "DC:");
+    ASSERT_EQ (dc.size(), 2) << lines.joinIntoString ("\n"); // the header and the figure
+    ASSERT_TRUE (dc[1].contains ("dBFS")) << dc[1];
+    EXPECT_LE (dc[1].fromFirstOccurrenceOf ("| ", false, false).getDoubleValue(), -80.0);
+
+    // The DC blocker takes the same bass at every rate above 48 kHz as at 48 kHz.
+    const auto low = table (lines, "Low frequencies:");
+    const auto at48 = row (low, "48.0 kHz");
+    ASSERT_EQ (at48.size(), 2u) << lines.joinIntoString ("\n");
+    EXPECT_NEAR (at48[0], -0.59, 0.02);
+    for (const auto* rate : { "96.0 kHz", "192.0 kHz", "384.0 kHz" })
+    {
+        const auto values = row (low, rate);
+        ASSERT_EQ (values.size(), 2u) << rate;
+        EXPECT_NEAR (values[0], at48[0], 0.05) << rate << " at 20 Hz";
+        EXPECT_NEAR (values[1], at48[1], 0.05) << rate << " at 40 Hz";
+    }
 }

@@ -150,6 +150,8 @@ TEST (RenderTool, BadArgumentsFailCleanlyWithoutOutput)
         { "missing input file", { folder.dir.getChildFile ("absent.wav").getFullPathName() } },
         { "unreadable input file", { garbage.getFullPathName() } },
         { "missing plug-in", { "--plugin", folder.dir.getChildFile ("none.vst3").getFullPathName() } },
+        { "missing LV2 bundle", { "--plugin", folder.dir.getChildFile ("none.lv2").getFullPathName() } },
+        { "not a plug-in bundle", { "--plugin", garbage.getFullPathName() } },
         { "missing value", { "--set" } },
         { "unknown option", { "--loud" } },
         { "bad block size", { "--block", "0" } },
@@ -203,4 +205,36 @@ TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
     // The mono input feeds both channels; -6 dB of output level halves it.
     EXPECT_NEAR (audio.getMagnitude (0, 11025, 11025), 0.25f, 0.02f);
     EXPECT_NEAR (audio.getMagnitude (1, 11025, 11025), 0.25f, 0.02f);
+}
+
+TEST (RenderTool, RendersThroughTheLv2BundleExactlyAsThroughTheVst3)
+{
+    Folder folder;
+    const juce::StringArray settings { "--set", "gain=6", "--set", "type=Sin Clip", "--set", "oversampling=x4",
+                                       "--set", "offset=0.2", "--length", "1" };
+
+    auto viaLv2 = settings;
+    viaLv2.addArray ({ "--plugin", VEXA_LV2_BUNDLE, "-o", folder.dir.getChildFile ("lv2.wav").getFullPathName() });
+    const auto lv2Run = runTool (viaLv2);
+    ASSERT_EQ (lv2Run.exitCode, 0) << lv2Run.output;
+    EXPECT_TRUE (lv2Run.output.contains ("[LV2 ")) << lv2Run.output;
+    EXPECT_TRUE (lv2Run.output.contains ("Sin Clip")) << lv2Run.output;
+
+    auto viaVst3 = settings;
+    viaVst3.addArray ({ "-o", folder.dir.getChildFile ("vst3.wav").getFullPathName() });
+    const auto vst3Run = runTool (viaVst3);
+    ASSERT_EQ (vst3Run.exitCode, 0) << vst3Run.output;
+    EXPECT_TRUE (vst3Run.output.contains ("[VST3 ")) << vst3Run.output;
+
+    // The same latency, compensated alike, and the same samples.
+    EXPECT_EQ (lv2Run.output.fromFirstOccurrenceOf ("latency:", false, false).upToFirstOccurrenceOf ("\n", false, false),
+               vst3Run.output.fromFirstOccurrenceOf ("latency:", false, false).upToFirstOccurrenceOf ("\n", false, false));
+    double rateA = 0, rateB = 0;
+    const auto a = readWav (folder.dir.getChildFile ("lv2.wav"), rateA);
+    const auto b = readWav (folder.dir.getChildFile ("vst3.wav"), rateB);
+    ASSERT_EQ (a.getNumSamples(), 48000);
+    ASSERT_EQ (b.getNumSamples(), 48000);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < 48000; ++n)
+            ASSERT_EQ (a.getSample (ch, n), b.getSample (ch, n)) << ch << " " << n;
 }

@@ -30,23 +30,43 @@ std::unique_ptr<juce::LV2PluginFormat> createLv2FormatWithoutUserFolder()
     return format;
 }
 
+// Folders that each hold a link to one LV2 bundle. lilv reads a plug-in's files when it is instantiated, long
+// after the search, so they live until the process ends.
+class BundleLinks
+{
+public:
+    ~BundleLinks()
+    {
+        for (const auto& folder : folders)
+            folder.deleteRecursively();
+    }
+
+    juce::File folderFor (const juce::File& bundle)
+    {
+        const auto folder = juce::File::createTempFile ("vexa-lv2");
+        folder.createDirectory();
+        bundle.createSymbolicLink (folder.getChildFile (bundle.getFileName()), true);
+        folders.add (folder);
+        return folder;
+    }
+
+private:
+    juce::Array<juce::File> folders;
+};
+
 // The plug-ins of one LV2 bundle: those that appear when a folder holding only a link to that bundle is
 // searched. lilv reads a folder of bundles, so the bundle gets a folder of its own.
 juce::StringArray lv2UrisIn (juce::LV2PluginFormat& format, const juce::File& bundle)
 {
+    static BundleLinks links;
     const auto before = format.searchPathsForPlugins (juce::FileSearchPath(), false, false);
-
-    const juce::TemporaryFile folder;
-    folder.getFile().createDirectory();
-    bundle.createSymbolicLink (folder.getFile().getChildFile (bundle.getFileName()), true);
+    const auto folder = links.folderFor (bundle);
 
     juce::StringArray added;
-    for (const auto& uri : format.searchPathsForPlugins (juce::FileSearchPath (folder.getFile().getFullPathName()),
-                                                         false, false))
+    for (const auto& uri :
+         format.searchPathsForPlugins (juce::FileSearchPath (folder.getFullPathName()), false, false))
         if (! before.contains (uri))
             added.add (uri);
-
-    folder.getFile().deleteRecursively();
     return added;
 }
 

@@ -1,0 +1,302 @@
+// What an LV2 host sees of the built bundle, loaded through JUCE's own LV2 hosting (lilv), and how it compares
+// with the VST3 module: the same parameters, the same state and the same audio.
+
+#include "host/HostedTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+std::unique_ptr<juce::AudioPluginInstance> loadLv2()
+{
+    return host::load (VEXA_LV2_BUNDLE, sampleRate, blockSize);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+{
+    return host::load (VEXA_VST3_BUNDLE, sampleRate, blockSize);
+}
+
+const char* const allIds[] = { "active", "type",   "gain",     "boost",       "offset",
+                               "mix",    "output", "autoGain", "oversampling" };
+
+// The plug-in's own state inside what each host saves. A VST3 host (JUCE's) keeps the component's state as
+// base64 in an XML element; an LV2 host keeps a state:state property with the plug-in's base64 text.
+juce::MemoryBlock pluginStateInVst3 (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock blob;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            blob.fromBase64Encoding (component->getAllSubText());
+    return blob;
+}
+
+juce::MemoryBlock vst3StateHolding (const juce::MemoryBlock& blob)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (blob.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    return hostState;
+}
+
+const juce::String stateStringKey = juce::String ("<") + VEXA_LV2_URI + ":StateString> \"";
+
+juce::MemoryBlock pluginStateInLv2 (const juce::MemoryBlock& hostState)
+{
+    const auto text = hostState.toString();
+    juce::MemoryBlock blob;
+    blob.fromBase64Encoding (text.fromFirstOccurrenceOf (stateStringKey, false, false)
+                                 .upToFirstOccurrenceOf ("\"", false, false));
+    return blob;
+}
+
+// An LV2 host's saved state (`saved`, which gives the ports' values) with another plug-in state in it.
+juce::MemoryBlock lv2StateHolding (const juce::MemoryBlock& saved, const juce::MemoryBlock& blob)
+{
+    const auto text = saved.toString();
+    const auto before = text.upToFirstOccurrenceOf (stateStringKey, true, false);
+    const auto after = text.fromFirstOccurrenceOf (stateStringKey, false, false).fromFirstOccurrenceOf ("\"", true,
+                                                                                                         false);
+    const auto replaced = before + blob.toBase64Encoding() + after;
+    return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
+}
+
+// An LV2 host and its plug-in exchange parameter values as messages while the plug-in runs.
+void letTheHostCatchUp (juce::AudioPluginInstance& plugin)
+{
+    host::processSilence (plugin, 2, blockSize);
+    vexa::pumpMessages (50);
+}
+
+void setNonDefaults (juce::AudioPluginInstance& plugin)
+{
+    host::setPlain (plugin, "type", "Sin Clip");
+    host::setPlain (plugin, "gain", "3.25");
+    host::setPlain (plugin, "boost", "x5");
+    host::setPlain (plugin, "offset", "-0.5");
+    host::setPlain (plugin, "mix", "42.25");
+    host::setPlain (plugin, "output", "-7");
+    host::setPlain (plugin, "autoGain", "-8");
+    host::setPlain (plugin, "oversampling", "x2");
+    host::setPlain (plugin, "active", "Off");
+    letTheHostCatchUp (plugin); // and the plug-in, which gets the values while it runs
+}
+
+void expectNonDefaults (juce::AudioPluginInstance& plugin, const std::string& what)
+{
+    // The value texts as an LV2 host shows them: choice labels, and plain numbers where a VST3 host gets the
+    // plug-in's own texts.
+    EXPECT_EQ (host::text (plugin, "type"), "Sin Clip") << what;
+    EXPECT_NEAR (host::text (plugin, "gain").getDoubleValue(), 3.25, 1e-4) << what;
+    EXPECT_EQ (host::text (plugin, "boost"), "x5") << what;
+    EXPECT_NEAR (host::text (plugin, "offset").getDoubleValue(), -0.5, 1e-4) << what;
+    EXPECT_NEAR (host::text (plugin, "mix").getDoubleValue(), 42.25, 1e-3) << what;
+    EXPECT_NEAR (host::text (plugin, "output").getDoubleValue(), -7.0, 1e-4) << what;
+    EXPECT_NEAR (host::text (plugin, "autoGain").getDoubleValue(), -8.0, 1e-4) << what;
+    EXPECT_EQ (host::text (plugin, "oversampling"), "x2") << what;
+    EXPECT_EQ (host::text (plugin, "active"), "Off") << what;
+}
+} // namespace
+
+TEST (HostedLv2, DescribesItselfAsAStereoEffect)
+{
+    juce::String error;
+    const auto description = vexa::describeBundle (juce::File (VEXA_LV2_BUNDLE), error);
+    ASSERT_TRUE (description.has_value()) << error;
+    EXPECT_EQ (description->name, "zyl Vexa");
+    EXPECT_EQ (description->manufacturerName, "Zylar");
+    EXPECT_EQ (description->pluginFormatName, "LV2");
+    EXPECT_EQ (description->fileOrIdentifier, VEXA_LV2_URI);
+    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+
+    auto plugin = loadLv2();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+}
+
+TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
+{
+    auto plugin = loadLv2();
+    ASSERT_NE (plugin, nullptr);
+
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        const char* defaultText;
+    };
+    const Expected expected[] = { { "active", "Active", "On" },  { "type", "Type", "Hard Clip" },
+                                  { "gain", "Gain", "0" },       { "boost", "Boost", "Off" },
+                                  { "offset", "Offset", "0" },   { "mix", "Mix", "100" },
+                                  { "output", "Output", "0" },   { "autoGain", "Auto", "0" },
+                                  { "oversampling", "Oversampling", "Off" } };
+
+    // The nine patch parameters, and the host's bypass switch (the lv2:enabled port).
+    ASSERT_EQ (plugin->getParameters().size(), 10);
+    for (const auto& e : expected)
+    {
+        auto* parameter = vexa::findParameter (*plugin, e.id);
+        ASSERT_NE (parameter, nullptr) << e.id;
+        EXPECT_EQ (parameter->getName (100), e.name);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), e.defaultText) << e.id;
+    }
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+
+    // Every choice's labels, as the host lists them.
+    juce::String error;
+    for (const auto& [id, texts] : { std::pair<const char*, juce::StringArray> { "type", { "Hard Clip", "Soft Clip",
+                                                                                          "Sin Clip", "Tanh" } },
+                                     { "boost", { "Off", "x2", "x3", "x5", "x10" } },
+                                     { "oversampling", { "Off", "x2", "x4", "x8", "x16" } },
+                                     { "active", { "Off", "On" } } })
+        for (const auto& label : texts)
+            EXPECT_TRUE (vexa::normalisedValueFor (*vexa::findParameter (*plugin, id), label, error).has_value())
+                << id << " " << label << ": " << error;
+
+    setNonDefaults (*plugin);
+    expectNonDefaults (*plugin, "set through the host");
+}
+
+TEST (HostedLv2, StateRoundTripsThroughTheHost)
+{
+    auto source = loadLv2();
+    ASSERT_NE (source, nullptr);
+    setNonDefaults (*source);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto target = loadLv2();
+    ASSERT_NE (target, nullptr);
+    target->setStateInformation (state.getData(), (int) state.getSize());
+    letTheHostCatchUp (*target);
+    expectNonDefaults (*target, "restored");
+}
+
+TEST (HostedLv2, ReportsTheOversamplerLatencyAsTheVst3Does)
+{
+    auto lv2 = loadLv2();
+    auto vst3 = loadVst3();
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+
+    for (const auto* factor : { "x4", "x16", "Off" })
+    {
+        for (auto* plugin : { lv2.get(), vst3.get() })
+        {
+            host::setPlain (*plugin, "oversampling", factor);
+            host::processSilence (*plugin, 2, blockSize);
+        }
+        vexa::pumpMessages (200);
+        EXPECT_EQ (lv2->getLatencySamples(), vst3->getLatencySamples()) << factor;
+        EXPECT_EQ (lv2->getLatencySamples() > 0, juce::String (factor) != "Off") << factor;
+    }
+}
+
+TEST (HostedLv2, SameInputAndSettingsGiveTheVst3sOutputBitForBit)
+{
+    auto lv2 = loadLv2();
+    auto vst3 = loadVst3();
+    ASSERT_NE (lv2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+
+    for (auto* plugin : { lv2.get(), vst3.get() })
+    {
+        host::setPlain (*plugin, "type", "Tanh");
+        host::setPlain (*plugin, "gain", "6");
+        host::setPlain (*plugin, "boost", "x2");
+        host::setPlain (*plugin, "offset", "0.1");
+        host::setPlain (*plugin, "mix", "80");
+        host::setPlain (*plugin, "output", "-3");
+        host::setPlain (*plugin, "autoGain", "-6");
+        host::setPlain (*plugin, "oversampling", "x4");
+    }
+    vexa::pumpMessages (50);
+
+    std::mt19937 random (5);
+    std::normal_distribution<float> noise (0.0f, 0.3f);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 100; ++block)
+    {
+        juce::AudioBuffer<float> a (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+                a.setSample (ch, n, noise (random));
+        juce::AudioBuffer<float> b (a);
+
+        lv2->processBlock (a, midi);
+        vst3->processBlock (b, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < blockSize; ++n)
+                ASSERT_EQ (a.getSample (ch, n), b.getSample (ch, n)) << "block " << block << " ch " << ch;
+    }
+}
+
+TEST (HostedLv2, StateSavedInOneFormatRestoresInTheOther)
+{
+    // Moving a project between an LV2 and a VST3 host carries the plug-in's own state across.
+    auto lv2Source = loadLv2();
+    auto vst3Source = loadVst3();
+    ASSERT_NE (lv2Source, nullptr);
+    ASSERT_NE (vst3Source, nullptr);
+    setNonDefaults (*lv2Source);
+    setNonDefaults (*vst3Source);
+
+    juce::MemoryBlock lv2State, vst3State;
+    lv2Source->getStateInformation (lv2State);
+    vst3Source->getStateInformation (vst3State);
+
+    const auto fromLv2 = pluginStateInLv2 (lv2State);
+    const auto fromVst3 = pluginStateInVst3 (vst3State);
+    ASSERT_GT (fromLv2.getSize(), 0u);
+    ASSERT_GT (fromVst3.getSize(), 0u);
+
+    auto vst3Target = loadVst3();
+    ASSERT_NE (vst3Target, nullptr);
+    const auto intoVst3 = vst3StateHolding (fromLv2);
+    vst3Target->setStateInformation (intoVst3.getData(), (int) intoVst3.getSize());
+
+    auto lv2Target = loadLv2();
+    ASSERT_NE (lv2Target, nullptr);
+    juce::MemoryBlock fresh;
+    lv2Target->getStateInformation (fresh);
+    const auto intoLv2 = lv2StateHolding (fresh, fromVst3);
+    lv2Target->setStateInformation (intoLv2.getData(), (int) intoLv2.getSize());
+    letTheHostCatchUp (*lv2Target);
+    vexa::pumpMessages (50);
+
+    expectNonDefaults (*lv2Target, "VST3 state in the LV2");
+    for (const auto* id : allIds)
+        EXPECT_EQ (host::text (*vst3Target, id), host::text (*vst3Source, id)) << "LV2 state in the VST3: " << id;
+}
+
+TEST (HostedLv2, LoadsAgainAndAgainBesideTheVst3InOneProcess)
+{
+    // Hosts load, unload and reload modules; two copies of JUCE in one process must not reach each other's
+    // statics (an exported symbol would bind one module's JUCE to the other's).
+    for (int round = 0; round < 3; ++round)
+    {
+        auto vst3 = loadVst3();
+        ASSERT_NE (vst3, nullptr) << round;
+        vst3.reset();
+        auto lv2 = loadLv2();
+        ASSERT_NE (lv2, nullptr) << round;
+        auto vst3Beside = loadVst3();
+        ASSERT_NE (vst3Beside, nullptr) << round;
+        host::processSilence (*lv2, 2, blockSize);
+        host::processSilence (*vst3Beside, 2, blockSize);
+    }
+}
