@@ -59,8 +59,9 @@ std::string plainScalePoints (const std::string& ttl)
         start = end;
 
         std::smatch lo, hi;
-        if (block.find ("a lv2:Parameter") == std::string::npos || block.find ("lv2:scalePoint") == std::string::npos
-            || ! std::regex_search (block, lo, minimum) || ! std::regex_search (block, hi, maximum))
+        if (block.find ("a lv2:Parameter") == std::string::npos
+            || block.find ("lv2:scalePoint") == std::string::npos || ! std::regex_search (block, lo, minimum)
+            || ! std::regex_search (block, hi, maximum))
         {
             result += block;
             continue;
@@ -75,7 +76,8 @@ std::string plainScalePoints (const std::string& ttl)
         for (auto match = first; match != done; ++match, ++index)
         {
             rewritten.append (it, (*match)[1].first);
-            rewritten += formatValue (count > 1 ? from + (double) index / (double) (count - 1) * (to - from) : from);
+            rewritten +=
+                formatValue (count > 1 ? from + (double) index / (double) (count - 1) * (to - from) : from);
             it = (*match)[1].second;
         }
         rewritten.append (it, block.cend());

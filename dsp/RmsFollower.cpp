@@ -32,8 +32,8 @@ void RmsFollower::refresh() noexcept
 
     // A sample beyond about 1.8e19 squares to infinity, and a held level of +inf would never fall again: the
     // level is taken as at most the largest float's, from which it holds and falls as from any loud block.
-    const float r = std::min (std::sqrt (sumOfMeans / static_cast<float> (meanCount)),
-                              std::numeric_limits<float>::max());
+    const float r =
+        std::min (std::sqrt (sumOfMeans / static_cast<float> (meanCount)), std::numeric_limits<float>::max());
     currentDb = r > 0.0f ? std::max (20.0f * std::log10 (r), -100.0f) : -100.0f;
 
     if (++meanIndex == meanCount)

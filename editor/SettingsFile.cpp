@@ -74,9 +74,9 @@ bool hasOverlongInteger (const juce::String& text)
         else if (isDigit)
         {
             // Digits after a decimal point or in an exponent go to JUCE's double reader, which copes.
-            const bool continuesNumber = (previous >= '0' && previous <= '9') || previous == '.' || previous == 'e'
-                                         || previous == 'E' || previous == '+'
-                                         || (previous == '-' && (beforePrevious == 'e' || beforePrevious == 'E'));
+            const bool continuesNumber =
+                (previous >= '0' && previous <= '9') || previous == '.' || previous == 'e' || previous == 'E'
+                || previous == '+' || (previous == '-' && (beforePrevious == 'e' || beforePrevious == 'E'));
             if (! continuesNumber)
             {
                 inInteger = true;

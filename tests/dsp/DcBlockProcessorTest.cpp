@@ -112,7 +112,8 @@ double measuredLossDb (double frequency, double rate)
     juce::AudioBuffer<float> buffer (2, length);
     for (int n = 0; n < length; ++n)
         for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, n, (float) (0.1 * std::sin (2.0 * 3.141592653589793 * frequency * n / rate)));
+            buffer.setSample (ch, n,
+                              (float) (0.1 * std::sin (2.0 * 3.141592653589793 * frequency * n / rate)));
     const auto input = buffer;
     juce::dsp::AudioBlock<float> block (buffer);
     blocker.process (block);

@@ -162,9 +162,9 @@ TEST (SettingsFile, NumbersTooLongForJuceReadAsDamagedButSurviveWrites)
         { R"({"uiScale":1.5,"x":12345678901234567890})", false },
         { R"({"uiScale":1.5,"x":[66666666666666666666666661,2]})", false },
         { R"({"uiScale":1.5,"x":-1234567890123456789.5})", false },
-        { R"({"uiScale":1.5,"x":123456789012345678})", true },        // 18 digits fit
-        { R"({"uiScale":1.5,"x":1.2345678901234567890123})", true },  // long fractions go to the double reader
-        { R"({"uiScale":1.5,"x":1e0000000000000000000002})", true },  // and so do exponents
+        { R"({"uiScale":1.5,"x":123456789012345678})", true },       // 18 digits fit
+        { R"({"uiScale":1.5,"x":1.2345678901234567890123})", true }, // long fractions go to the double reader
+        { R"({"uiScale":1.5,"x":1e0000000000000000000002})", true }, // and so do exponents
         { R"({"uiScale":1.5,"x":"12345678901234567890123"})", true }, // digits in a text are no number
     };
 

@@ -20,7 +20,8 @@ Output runLilv (const juce::StringArray& command)
 
     Output result;
     juce::ChildProcess errors, outputs;
-    if (! errors.start (args, juce::ChildProcess::wantStdErr) || ! outputs.start (args, juce::ChildProcess::wantStdOut))
+    if (! errors.start (args, juce::ChildProcess::wantStdErr)
+        || ! outputs.start (args, juce::ChildProcess::wantStdOut))
         return result;
     result.err = errors.readAllProcessOutput();
     result.out = outputs.readAllProcessOutput();

@@ -52,8 +52,8 @@ juce::MemoryBlock pluginStateInLv2 (const juce::MemoryBlock& hostState)
 {
     const auto text = hostState.toString();
     juce::MemoryBlock blob;
-    blob.fromBase64Encoding (text.fromFirstOccurrenceOf (stateStringKey, false, false)
-                                 .upToFirstOccurrenceOf ("\"", false, false));
+    blob.fromBase64Encoding (
+        text.fromFirstOccurrenceOf (stateStringKey, false, false).upToFirstOccurrenceOf ("\"", false, false));
     return blob;
 }
 
@@ -62,8 +62,8 @@ juce::MemoryBlock lv2StateHolding (const juce::MemoryBlock& saved, const juce::M
 {
     const auto text = saved.toString();
     const auto before = text.upToFirstOccurrenceOf (stateStringKey, true, false);
-    const auto after = text.fromFirstOccurrenceOf (stateStringKey, false, false).fromFirstOccurrenceOf ("\"", true,
-                                                                                                         false);
+    const auto after =
+        text.fromFirstOccurrenceOf (stateStringKey, false, false).fromFirstOccurrenceOf ("\"", true, false);
     const auto replaced = before + blob.toBase64Encoding() + after;
     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
 }
@@ -137,10 +137,14 @@ TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
         const char* name;
         const char* defaultText;
     };
-    const Expected expected[] = { { "active", "Active", "On" },  { "type", "Type", "Hard Clip" },
-                                  { "gain", "Gain", "0" },       { "boost", "Boost", "Off" },
-                                  { "offset", "Offset", "0" },   { "mix", "Mix", "100" },
-                                  { "output", "Output", "0" },   { "autoGain", "Auto", "0" },
+    const Expected expected[] = { { "active", "Active", "On" },
+                                  { "type", "Type", "Hard Clip" },
+                                  { "gain", "Gain", "0" },
+                                  { "boost", "Boost", "Off" },
+                                  { "offset", "Offset", "0" },
+                                  { "mix", "Mix", "100" },
+                                  { "output", "Output", "0" },
+                                  { "autoGain", "Auto", "0" },
                                   { "oversampling", "Oversampling", "Off" } };
 
     // The nine patch parameters, and the host's bypass switch (the lv2:enabled port).
@@ -156,13 +160,14 @@ TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
 
     // Every choice's labels, as the host lists them.
     juce::String error;
-    for (const auto& [id, texts] : { std::pair<const char*, juce::StringArray> { "type", { "Hard Clip", "Soft Clip",
-                                                                                          "Sin Clip", "Tanh" } },
+    for (const auto& [id, texts] : { std::pair<const char*, juce::StringArray> {
+                                         "type", { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" } },
                                      { "boost", { "Off", "x2", "x3", "x5", "x10" } },
                                      { "oversampling", { "Off", "x2", "x4", "x8", "x16" } },
                                      { "active", { "Off", "On" } } })
         for (const auto& label : texts)
-            EXPECT_TRUE (vexa::normalisedValueFor (*vexa::findParameter (*plugin, id), label, error).has_value())
+            EXPECT_TRUE (
+                vexa::normalisedValueFor (*vexa::findParameter (*plugin, id), label, error).has_value())
                 << id << " " << label << ": " << error;
 
     setNonDefaults (*plugin);
@@ -280,7 +285,8 @@ TEST (HostedLv2, StateSavedInOneFormatRestoresInTheOther)
 
     expectNonDefaults (*lv2Target, "VST3 state in the LV2");
     for (const auto* id : allIds)
-        EXPECT_EQ (host::text (*vst3Target, id), host::text (*vst3Source, id)) << "LV2 state in the VST3: " << id;
+        EXPECT_EQ (host::text (*vst3Target, id), host::text (*vst3Source, id))
+            << "LV2 state in the VST3: " << id;
 }
 
 TEST (HostedLv2, LoadsAgainAndAgainBesideTheVst3InOneProcess)

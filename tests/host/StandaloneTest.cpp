@@ -49,8 +49,8 @@ Window findWindow (Display* display, pid_t pid, const char* title)
         if (! titled)
             continue;
 
-        if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                                &after, &data)
+        if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                &items, &after, &data)
                 == Success
             && data != nullptr)
         {
@@ -110,7 +110,8 @@ TEST (Standalone, OpensItsWindowAndQuitsCleanlyOnACloseRequest)
     home.createDirectory();
     juce::StringArray environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
-        if (! juce::String (*entry).startsWith ("HOME=") && ! juce::String (*entry).startsWith ("XDG_CONFIG_HOME=")
+        if (! juce::String (*entry).startsWith ("HOME=")
+            && ! juce::String (*entry).startsWith ("XDG_CONFIG_HOME=")
             && ! juce::String (*entry).startsWith ("ASAN_OPTIONS="))
             environment.add (*entry);
     environment.add ("HOME=" + home.getFullPathName());
@@ -158,7 +159,8 @@ TEST (Standalone, OpensItsWindowAndQuitsCleanlyOnACloseRequest)
     }
 
     ASSERT_TRUE (status.has_value()) << "it did not end after the close request";
-    EXPECT_TRUE (WIFEXITED (*status)) << "ended by signal " << (WIFSIGNALED (*status) ? WTERMSIG (*status) : 0);
+    EXPECT_TRUE (WIFEXITED (*status))
+        << "ended by signal " << (WIFSIGNALED (*status) ? WTERMSIG (*status) : 0);
     EXPECT_EQ (WEXITSTATUS (*status), 0);
 
     XCloseDisplay (display);

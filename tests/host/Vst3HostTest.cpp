@@ -263,8 +263,10 @@ TEST (HostedVst3, BypassKeepsTheReportedLatencyAtEveryFactor)
             {
                 for (int n = 0; n < blockSize; ++n)
                 {
-                    ASSERT_EQ (block.getSample (0, n), n == 100 + latency ? 0.5f : 0.0f) << factor << " " << n;
-                    ASSERT_EQ (block.getSample (1, n), n == 100 + latency ? -0.25f : 0.0f) << factor << " " << n;
+                    ASSERT_EQ (block.getSample (0, n), n == 100 + latency ? 0.5f : 0.0f)
+                        << factor << " " << n;
+                    ASSERT_EQ (block.getSample (1, n), n == 100 + latency ? -0.25f : 0.0f)
+                        << factor << " " << n;
                 }
             }
             else

@@ -189,9 +189,10 @@ TEST (HostileHost, NonFiniteParameterValueKeepsTheValueInUse)
         const char* id;
         float value;
     };
-    const Case cases[] = { { "active", 0.0f }, { "type", 3.0f },   { "gain", 7.0f },
-                           { "boost", 2.0f },  { "offset", 0.4f }, { "mix", 30.0f },
-                           { "output", -20.0f }, { "autoGain", -12.0f } };
+    const Case cases[] = {
+        { "active", 0.0f }, { "type", 3.0f }, { "gain", 7.0f },     { "boost", 2.0f },
+        { "offset", 0.4f }, { "mix", 30.0f }, { "output", -20.0f }, { "autoGain", -12.0f }
+    };
 
     for (const auto& c : cases)
     {
@@ -392,14 +393,12 @@ TEST (HostileHost, RestoredValuesOutsideTheRangeAreClampedAndLeaveNoUndo)
         const char* restoredText;
     };
     const Case cases[] = {
-        { "gain", 50.0, "10.0 dB" },        // clamped to the top, not the default 0 dB
-        { "gain", -5.0, "0.00 dB" },        // clamped to the bottom
-        { "type", 7.0, "Tanh" },            // the last choice, not the default Hard Clip
-        { "mix", 1000.0, "100 %" },
-        { "output", -100.0, "-20.0 dB" },
-        { "oversampling", 9.0, "x16" },
-        { "mix", "nan", "100 %" },          // text that reads as NaN: the default
-        { "output", "-inf", "0.00 dB" },    // and infinity: the default, not the bottom
+        { "gain", 50.0, "10.0 dB" }, // clamped to the top, not the default 0 dB
+        { "gain", -5.0, "0.00 dB" }, // clamped to the bottom
+        { "type", 7.0, "Tanh" },     // the last choice, not the default Hard Clip
+        { "mix", 1000.0, "100 %" },      { "output", -100.0, "-20.0 dB" },
+        { "oversampling", 9.0, "x16" },  { "mix", "nan", "100 %" }, // text that reads as NaN: the default
+        { "output", "-inf", "0.00 dB" }, // and infinity: the default, not the bottom
     };
 
     for (const auto& c : cases)

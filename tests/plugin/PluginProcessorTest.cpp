@@ -394,7 +394,8 @@ TEST (PluginProcessor, BypassDelaysByTheReportedLatencyAndStaysInTime)
         // Processed, the oversamplers delay by a fraction of a sample more or less than the rounded latency: a
         // 200 Hz tone comes out within half a sample of where the bypassed one does (measured against the chain
         // without oversampling, whose DC blocker shifts the phase alike).
-        EXPECT_NEAR (processedDelay ((int) factor) - processedDelay (0), (double) latency, 0.5) << "x" << factor;
+        EXPECT_NEAR (processedDelay ((int) factor) - processedDelay (0), (double) latency, 0.5)
+            << "x" << factor;
     }
 }
 

@@ -210,11 +210,12 @@ TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
 TEST (RenderTool, RendersThroughTheLv2BundleExactlyAsThroughTheVst3)
 {
     Folder folder;
-    const juce::StringArray settings { "--set", "gain=6", "--set", "type=Sin Clip", "--set", "oversampling=x4",
-                                       "--set", "offset=0.2", "--length", "1" };
+    const juce::StringArray settings { "--set",           "gain=6", "--set",      "type=Sin Clip", "--set",
+                                       "oversampling=x4", "--set",  "offset=0.2", "--length",      "1" };
 
     auto viaLv2 = settings;
-    viaLv2.addArray ({ "--plugin", VEXA_LV2_BUNDLE, "-o", folder.dir.getChildFile ("lv2.wav").getFullPathName() });
+    viaLv2.addArray (
+        { "--plugin", VEXA_LV2_BUNDLE, "-o", folder.dir.getChildFile ("lv2.wav").getFullPathName() });
     const auto lv2Run = runTool (viaLv2);
     ASSERT_EQ (lv2Run.exitCode, 0) << lv2Run.output;
     EXPECT_TRUE (lv2Run.output.contains ("[LV2 ")) << lv2Run.output;
@@ -227,8 +228,10 @@ TEST (RenderTool, RendersThroughTheLv2BundleExactlyAsThroughTheVst3)
     EXPECT_TRUE (vst3Run.output.contains ("[VST3 ")) << vst3Run.output;
 
     // The same latency, compensated alike, and the same samples.
-    EXPECT_EQ (lv2Run.output.fromFirstOccurrenceOf ("latency:", false, false).upToFirstOccurrenceOf ("\n", false, false),
-               vst3Run.output.fromFirstOccurrenceOf ("latency:", false, false).upToFirstOccurrenceOf ("\n", false, false));
+    EXPECT_EQ (lv2Run.output.fromFirstOccurrenceOf ("latency:", false, false)
+                   .upToFirstOccurrenceOf ("\n", false, false),
+               vst3Run.output.fromFirstOccurrenceOf ("latency:", false, false)
+                   .upToFirstOccurrenceOf ("\n", false, false));
     double rateA = 0, rateB = 0;
     const auto a = readWav (folder.dir.getChildFile ("lv2.wav"), rateA);
     const auto b = readWav (folder.dir.getChildFile ("vst3.wav"), rateB);

@@ -158,8 +158,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     if (! found)
         return nullptr;
 
-    auto instance = found->format->createInstanceFromDescription (*found->description, sampleRate, blockSize,
-                                                                  error);
+    auto instance =
+        found->format->createInstanceFromDescription (*found->description, sampleRate, blockSize, error);
 
     if (instance == nullptr)
     {

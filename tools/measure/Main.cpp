@@ -74,7 +74,8 @@ std::vector<double> render (const Settings& s, const std::vector<float>& input)
     return renderWithLatency (s, input).output;
 }
 
-std::vector<float> sine (double frequency, double amplitude, double seconds, double sampleRate = defaultSampleRate)
+std::vector<float> sine (double frequency, double amplitude, double seconds,
+                         double sampleRate = defaultSampleRate)
 {
     std::vector<float> x ((size_t) (seconds * sampleRate));
     for (size_t n = 0; n < x.size(); ++n)
@@ -225,7 +226,8 @@ std::string measureAll()
         << fixed (20.0 * std::log10 (std::max (std::abs (mean), 1e-30)), 1) << " dBFS |\n";
 
     out << "\nLow frequencies: level out / level in of -20 dBFS sines after 1 s of settling, over the next "
-           "second (Hard Clip, gain 0 dB: linear; the DC blocker is all that acts), per sample rate (dB).\n\n";
+           "second (Hard Clip, gain 0 dB: linear; the DC blocker is all that acts), per sample rate "
+           "(dB).\n\n";
     out << "| rate | 20 Hz | 40 Hz |\n|---|---|---|\n";
     for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
     {

@@ -261,7 +261,9 @@ int run (const juce::StringArray& args)
     if (! writeOutput (options->output, output, input->sampleRate, error))
         return fail (exitFailure, error);
 
-    std::cout << plugin->getName() << " " << plugin->getPluginDescription().version << " by "
+    // An LV2 host reads no version from the bundle.
+    const auto version = plugin->getPluginDescription().version;
+    std::cout << plugin->getName() << (version.isNotEmpty() ? " " + version : juce::String()) << " by "
               << plugin->getPluginDescription().manufacturerName << "  ["
               << vexa::formatName (vexa::formatOf (options->plugin)) << " "
               << options->plugin.getFullPathName() << "]\n";

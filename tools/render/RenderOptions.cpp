@@ -7,7 +7,8 @@ juce::String renderUsage()
 {
     return "Usage: vexa-render [options] [input.wav|.aiff|.flac]\n"
            "\n"
-           "Renders audio through the zyl Vexa plug-in (VST3 or LV2), loaded as a DAW loads it, and prints the\n"
+           "Renders audio through the zyl Vexa plug-in (VST3 or LV2), loaded as a DAW loads it, and prints "
+           "the\n"
            "settings the host sees, the reported latency and input/output levels.\n"
            "Without an input file a built-in signal is used (a chord with drum hits).\n"
            "\n"
