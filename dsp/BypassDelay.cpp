@@ -11,22 +11,17 @@ void BypassDelay::prepare (int maxDelay)
         t.assign (size, 0.0f);
 }
 
+void BypassDelay::append (std::vector<float>& h, const float* samples, int count) noexcept
+{
+    const int fresh = juce::jmin (static_cast<int> (h.size()), count);
+    std::move (h.begin() + fresh, h.end(), h.begin());
+    std::copy (samples + count - fresh, samples + count, h.end() - fresh);
+}
+
 void BypassDelay::remember (const juce::AudioBuffer<float>& input) noexcept
 {
-    const int size = capacity();
-    const int numSamples = input.getNumSamples();
-    if (size == 0 || numSamples == 0)
-        return;
-
     for (int ch = 0; ch < juce::jmin (numChannels, input.getNumChannels()); ++ch)
-    {
-        auto& h = history[(size_t) ch];
-        const auto* samples = input.getReadPointer (ch);
-        const int fresh = juce::jmin (size, numSamples);
-
-        std::move (h.begin() + fresh, h.end(), h.begin());
-        std::copy (samples + numSamples - fresh, samples + numSamples, h.end() - fresh);
-    }
+        append (history[(size_t) ch], input.getReadPointer (ch), input.getNumSamples());
 }
 
 void BypassDelay::process (juce::AudioBuffer<float>& buffer, int delay) noexcept
@@ -45,11 +40,10 @@ void BypassDelay::process (juce::AudioBuffer<float>& buffer, int delay) noexcept
         auto& h = history[(size_t) ch];
         auto& t = tail[(size_t) ch];
         auto* samples = buffer.getWritePointer (ch);
-        const int size = capacity();
 
         // The input in order is h[...] followed by the block; the output at n is that sequence `delay` samples
-        // earlier. Keep the block's own last `size` inputs before they are overwritten.
-        const int kept = juce::jmin (size, numSamples);
+        // earlier. The block's own last inputs are kept before they are overwritten, to be remembered after.
+        const int kept = juce::jmin (capacity(), numSamples);
         std::copy (samples + numSamples - kept, samples + numSamples, t.begin());
 
         if (numSamples > delay)
@@ -57,7 +51,6 @@ void BypassDelay::process (juce::AudioBuffer<float>& buffer, int delay) noexcept
         const int fromHistory = juce::jmin (delay, numSamples);
         std::copy (h.end() - delay, h.end() - delay + fromHistory, samples);
 
-        std::move (h.begin() + kept, h.end(), h.begin());
-        std::copy (t.begin(), t.begin() + kept, h.end() - kept);
+        append (h, t.data(), kept);
     }
 }

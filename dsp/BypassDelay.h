@@ -28,7 +28,10 @@ public:
     int capacity() const noexcept { return static_cast<int> (history[0].size()); }
 
 private:
-    // history[ch][capacity - 1] is the most recent input sample.
+    // Shifts `count` samples (or their last `h.size()`) into the end of a history.
+    static void append (std::vector<float>& h, const float* samples, int count) noexcept;
+
+    // history[ch][capacity - 1] is the most recent input sample; tail holds a bypassed block's last inputs.
     std::array<std::vector<float>, numChannels> history;
     std::array<std::vector<float>, numChannels> tail;
 };

@@ -13,9 +13,11 @@ using json = nlohmann::json;
 constexpr juce::int64 maxFileSize = 1 << 20;
 constexpr int maxNesting = 64;
 
-bool plausibleJson (const juce::String& text)
+// Calls `visit` with every character outside the contents of JSON strings (the quotes themselves included), in
+// order, until it returns false; returns false then.
+template <typename Visit>
+bool visitOutsideStrings (const juce::String& text, Visit&& visit)
 {
-    int depth = 0;
     bool inString = false, escaped = false;
     for (auto c : text)
     {
@@ -27,15 +29,32 @@ bool plausibleJson (const juce::String& text)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            if (inString)
+                continue;
         }
         else if (c == '"')
+        {
             inString = true;
-        else if ((c == '[' || c == '{') && ++depth > maxNesting)
+        }
+
+        if (! visit (c))
             return false;
-        else if (c == ']' || c == '}')
-            --depth;
     }
     return true;
+}
+
+bool plausibleJson (const juce::String& text)
+{
+    int depth = 0;
+    return visitOutsideStrings (text,
+                                [&depth] (juce::juce_wchar c)
+                                {
+                                    if (c == '[' || c == '{')
+                                        return ++depth <= maxNesting;
+                                    if (c == ']' || c == '}')
+                                        --depth;
+                                    return true;
+                                });
 }
 
 juce::String loadText (const juce::File& file)
@@ -51,47 +70,39 @@ juce::String loadText (const juce::File& file)
 // file holding one as damaged; writing keeps its members.
 bool hasOverlongInteger (const juce::String& text)
 {
-    bool inString = false, escaped = false, inInteger = false;
+    bool inInteger = false;
     int digits = 0;
     juce::juce_wchar previous = 0, beforePrevious = 0;
 
-    for (auto c : text)
-    {
-        const bool isDigit = c >= '0' && c <= '9';
-        if (inString)
+    const bool allFit = visitOutsideStrings (
+        text,
+        [&] (juce::juce_wchar c)
         {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (isDigit)
-        {
-            // Digits after a decimal point or in an exponent go to JUCE's double reader, which copes.
-            const bool continuesNumber =
-                (previous >= '0' && previous <= '9') || previous == '.' || previous == 'e' || previous == 'E'
-                || previous == '+' || (previous == '-' && (beforePrevious == 'e' || beforePrevious == 'E'));
-            if (! continuesNumber)
+            const bool isDigit = c >= '0' && c <= '9';
+            if (isDigit)
             {
-                inInteger = true;
-                digits = 0;
+                // Digits after a decimal point or in an exponent go to JUCE's double reader, which copes.
+                const bool continuesNumber =
+                    (previous >= '0' && previous <= '9') || previous == '.' || previous == 'e'
+                    || previous == 'E' || previous == '+'
+                    || (previous == '-' && (beforePrevious == 'e' || beforePrevious == 'E'));
+                if (! continuesNumber)
+                {
+                    inInteger = true;
+                    digits = 0;
+                }
+                if (inInteger && ++digits > 18)
+                    return false;
             }
-            if (inInteger && ++digits > 18)
-                return true;
-        }
-
-        if (! isDigit)
-            inInteger = false;
-        beforePrevious = previous;
-        previous = c;
-    }
-    return false;
+            else
+            {
+                inInteger = false;
+            }
+            beforePrevious = previous;
+            previous = c;
+            return true;
+        });
+    return ! allFit;
 }
 
 json loadObject (const juce::File& file)

@@ -106,9 +106,7 @@ void ThisPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
+    clearSurplusOutputs (buffer);
 
     if (preparedBlockSize <= 0 || buffer.getNumChannels() < 2)
         return;
@@ -127,10 +125,14 @@ void ThisPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
 void ThisPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    clearSurplusOutputs (buffer);
+    bypassDelay.process (buffer, getLatencySamples());
+}
+
+void ThisPluginAudioProcessor::clearSurplusOutputs (juce::AudioBuffer<float>& buffer) const noexcept
+{
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, buffer.getNumSamples());
-
-    bypassDelay.process (buffer, getLatencySamples());
 }
 
 void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) noexcept
@@ -202,8 +204,10 @@ void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (! tree.isValid())
         return;
 
-    replaceNonFiniteNumbers (tree);
+    // Parameter values first, so that a NaN stored as a number restores as the default just as a text "nan"
+    // does; then every other non-finite number.
     replaceNonFiniteParameterValues (tree);
+    replaceNonFiniteNumbers (tree);
     apvts.replaceState (tree);
 
     // Values outside a parameter's range are clamped by the parameter (a stored gain of 50 restores as 10 dB).
@@ -219,7 +223,9 @@ void ThisPluginAudioProcessor::replaceNonFiniteParameterValues (juce::ValueTree&
     // the parameter unclamped. Such a value restores as the parameter's default.
     for (auto child : tree)
     {
-        auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
+        // Only a text id names a parameter (and turning a non-finite number into text is undefined in JUCE).
+        const auto& id = child.getProperty ("id");
+        auto* parameter = id.isString() ? apvts.getParameter (id.toString()) : nullptr;
         if (parameter == nullptr || ! child.hasProperty ("value"))
             continue;
 

@@ -66,6 +66,7 @@ public:
 
 private:
     void processSlice (juce::AudioBuffer<float>& slice) noexcept;
+    void clearSurplusOutputs (juce::AudioBuffer<float>& buffer) const noexcept;
     void replaceNonFiniteParameterValues (juce::ValueTree& tree) const;
     static bool containsNonFinite (const juce::AudioBuffer<float>& buffer) noexcept;
     static void replaceNonFinite (juce::AudioBuffer<float>& buffer) noexcept;

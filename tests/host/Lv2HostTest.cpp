@@ -23,9 +23,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3()
     return host::load (VEXA_VST3_BUNDLE, sampleRate, blockSize);
 }
 
-const char* const allIds[] = { "active", "type",   "gain",     "boost",       "offset",
-                               "mix",    "output", "autoGain", "oversampling" };
-
 // The plug-in's own state inside what each host saves. A VST3 host (JUCE's) keeps the component's state as
 // base64 in an XML element; an LV2 host keeps a state:state property with the plug-in's base64 text.
 juce::MemoryBlock pluginStateInVst3 (const juce::MemoryBlock& hostState)
@@ -284,8 +281,8 @@ TEST (HostedLv2, StateSavedInOneFormatRestoresInTheOther)
     vexa::pumpMessages (50);
 
     expectNonDefaults (*lv2Target, "VST3 state in the LV2");
-    for (const auto* id : allIds)
-        EXPECT_EQ (host::text (*vst3Target, id), host::text (*vst3Source, id))
+    for (const auto& id : vexa::parameterIds())
+        EXPECT_EQ (host::text (*vst3Target, id.toRawUTF8()), host::text (*vst3Source, id.toRawUTF8()))
             << "LV2 state in the VST3: " << id;
 }
 

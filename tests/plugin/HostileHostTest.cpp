@@ -396,9 +396,12 @@ TEST (HostileHost, RestoredValuesOutsideTheRangeAreClampedAndLeaveNoUndo)
         { "gain", 50.0, "10.0 dB" }, // clamped to the top, not the default 0 dB
         { "gain", -5.0, "0.00 dB" }, // clamped to the bottom
         { "type", 7.0, "Tanh" },     // the last choice, not the default Hard Clip
-        { "mix", 1000.0, "100 %" },      { "output", -100.0, "-20.0 dB" },
-        { "oversampling", 9.0, "x16" },  { "mix", "nan", "100 %" }, // text that reads as NaN: the default
-        { "output", "-inf", "0.00 dB" }, // and infinity: the default, not the bottom
+        { "mix", 1000.0, "100 %" },
+        { "output", -100.0, "-20.0 dB" },
+        { "oversampling", 9.0, "x16" },
+        { "mix", "nan", "100 %" },                                    // text that reads as NaN: the default
+        { "mix", std::numeric_limits<double>::quiet_NaN(), "100 %" }, // a NaN number alike
+        { "output", "-inf", "0.00 dB" },                              // infinity: the default, not the bottom
     };
 
     for (const auto& c : cases)

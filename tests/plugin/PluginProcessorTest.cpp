@@ -409,7 +409,6 @@ TEST (PluginProcessor, SwitchingTheBypassKeepsTheSignalContinuous)
     const int latency = oversamplerLatency (2);
 
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> processedBlock (2, 32);
     for (int start = 0; start < 32 * 40; start += 32)
     {
         juce::AudioBuffer<float> block (2, 32);

@@ -184,17 +184,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
     return instance;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
-                                                     int blockSize, juce::String& error)
-{
-    if (formatOf (bundle) != BundleFormat::vst3)
-    {
-        error = "not a VST3 bundle: " + bundle.getFullPathName();
-        return nullptr;
-    }
-    return loadPlugin (bundle, sampleRate, blockSize, error);
-}
-
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
 {
     const int index = parameterIds().indexOf (id);

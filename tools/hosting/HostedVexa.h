@@ -35,10 +35,6 @@ std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle,
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
                                                        int blockSize, juce::String& error);
 
-/** loadPlugin() for a VST3 bundle, whatever its name. */
-std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
-                                                     int blockSize, juce::String& error);
-
 /** The hosted parameter for one of our ids, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
 
