@@ -15,20 +15,9 @@ public:
 
     void prepare (float newSampleRate) noexcept;
 
-    /** One sample. */
-    void step (float x) noexcept
-    {
-        squares[(std::size_t) squareIndex] = x * x;
-        if (++squareIndex == squareCount)
-            squareIndex = 0;
-
-        if (squareIndex == squareCount - 1)
-            refresh();
-
-        hold();
-    }
-
-    /** The same as step() for each of `count` samples, in runs between two refreshes. */
+    /** Follows `count` samples. Per sample: its square enters the window; when the window index reaches
+        squareCount - 1 the RMS is refreshed; then the hold step runs with the current level. The samples are
+        taken in runs between two refreshes. */
     void process (const float* samples, int count) noexcept
     {
         while (count > 0)
@@ -72,8 +61,6 @@ public:
 
 private:
     void refresh() noexcept;
-
-    void hold() noexcept { holdRun (1); }
 
     // `count` hold steps with the current RMS level, which stays the same between refreshes.
     void holdRun (int count) noexcept
