@@ -50,7 +50,7 @@ TEST (HeaderButtons, PowerButtonFollowsActiveAndUndo)
     EXPECT_LT (image.getPixelAt (10, 6).getBlue(), 0xA0) << "icon bar when on";
 
     power.triggerClick();
-    test::pump (700);
+    test::flushParameterTree (p.apvts);
     EXPECT_EQ (p.apvts.getRawParameterValue ("active")->load(), 0.0f);
     image = test::render (power, juce::Colour (0xFF000000));
     EXPECT_EQ (test::argb (image, 1, 10), 0xFF232323u) << "face when off";

@@ -64,7 +64,7 @@ TEST (ComboBoxC, FillsSelectsAndBinds)
 
     // A choice in the list is one undo transaction.
     box.setSelectedId (5, juce::sendNotificationSync);
-    test::pump (700);
+    test::flushParameterTree (p.apvts);
     EXPECT_FLOAT_EQ (normalised (p, "boost"), 1.0f);
     EXPECT_TRUE (p.undoManager.undo());
     EXPECT_FLOAT_EQ (normalised (p, "boost"), 0.5f);
@@ -154,9 +154,9 @@ TEST (ComboBoxCWithPreNextButton, LayoutStepsAndHover)
     // Steps join the open transaction instead of starting their own: one undo takes back the list choice and
     // the step after it.
     selector.box.setSelectedId (4, juce::sendNotificationSync);
-    test::pump (700);
+    test::flushParameterTree (p.apvts);
     previous.triggerClick();
-    test::pump (700);
+    test::flushParameterTree (p.apvts);
     EXPECT_NEAR (normalised (p, "type"), 2.0f / 3.0f, 1e-6f);
     p.undoManager.undo();
     EXPECT_NEAR (normalised (p, "type"), 1.0f / 3.0f, 1e-6f);

@@ -208,7 +208,7 @@ TEST (DialE, DragIsOneUndoStepAndShiftMakesItTenTimesFiner)
         for (int step = 1; step <= 5; ++step)
             dial.mouseDrag (test::mouseEvent (dial, start.translated (0, -pixelsUp * step / 5), start));
         dial.mouseUp (test::mouseEvent (dial, start.translated (0, -pixelsUp), start));
-        test::pump (700); // the parameter tree records the change on its timer
+        test::flushParameterTree (d.processor.apvts);
     };
 
     drag (45.0f, false);

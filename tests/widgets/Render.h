@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -89,6 +90,15 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<floa
 inline void pump (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Lets asynchronous clicks run, then writes the parameter tree's pending values into its state, which records
+    them in its undo manager: what the tree's own timer does, but at once instead of up to half a second later,
+    however busy the machine. */
+inline void flushParameterTree (juce::AudioProcessorValueTreeState& tree)
+{
+    pump();
+    tree.copyState();
 }
 
 } // namespace test
