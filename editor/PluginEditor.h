@@ -2,6 +2,7 @@
 
 #include "editor/ComponentWrapper.h"
 #include "editor/SettingsFile.h"
+#include "widgets/EmbeddedFontLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,6 +38,8 @@ private:
     static float sanitiseScale (const juce::var& stored);
 
     ThisPluginAudioProcessor& processor;
+    // Before the content: every text its widgets draw resolves to the embedded face from the start.
+    juce::SharedResourcePointer<fonts::EmbeddedFontLookAndFeel> embeddedFonts;
     my::ComponentWrapper content;
     SettingsFile settings;
     int baseWidth = 399;

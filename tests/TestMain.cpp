@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if VEXA_TESTS_HOLD_EMBEDDED_FONTS
+#include "widgets/EmbeddedFontLookAndFeel.h"
+#endif
+
 #include <cstdlib>
 
 // Parameter trees, attachments, editors and hosted plug-ins need JUCE's message manager on the test's thread.
@@ -16,6 +20,11 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+#if VEXA_TESTS_HOLD_EMBEDDED_FONTS
+        // Widgets drawn alone resolve "Arial" as they do in a window. Held for the whole run: JUCE's glyph cache
+        // keys glyphs by font name and size, so text drawn once without it would stay faceless for later tests.
+        juce::SharedResourcePointer<fonts::EmbeddedFontLookAndFeel> embeddedFonts;
+#endif
         result = RUN_ALL_TESTS();
     }
 

@@ -1,35 +1,11 @@
-#include "editor/PluginEditor.h"
-#include "plugin/PluginProcessor.h"
+#include "editor/Window.h"
 #include "widgets/Render.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct Window
-{
-    ThisPluginAudioProcessor processor;
-    std::unique_ptr<ThisPluginAudioProcessorEditor> editor;
-
-    explicit Window (double scale = 1.0)
-    {
-        const juce::File file (SettingsFile ("Zylar", "zyl Vexa").getFilePath());
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText ("{\"uiScale\":" + juce::String (scale, 1) + "}");
-        editor.reset (dynamic_cast<ThisPluginAudioProcessorEditor*> (processor.createEditor()));
-        editor->refresh();
-    }
-
-    my::ComponentWrapper& content() { return editor->getContent(); }
-
-    juce::Rectangle<int> boundsOf (juce::Component& c)
-    {
-        return content().getLocalArea (&c, c.getLocalBounds());
-    }
-
-    juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
-};
-
+using test::Window;
 using R = juce::Rectangle<int>;
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "widgets/HeaderButtons.h"
 #include "widgets/IconPaths.h"
 #include "widgets/Render.h"
+#include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,7 @@ TEST (ButtonBase, DrawsFaceAndTextByToggleStateAndCutsLongText)
     auto image = test::render (button, juce::Colour (0xFF00FF00));
     EXPECT_EQ (test::argb (image, 2, 2), 0xFF000000u) << "face off";
     EXPECT_TRUE (test::containsColour (image, image.getBounds(), 0xFFFFFFFF)) << "text off";
+    EXPECT_TRUE (test::endsInEllipsis (image, { 2, 1, 36, 14 })) << "long text";
 
     button.setToggleState (true, juce::dontSendNotification);
     image = test::render (button, juce::Colour (0xFF00FF00));
@@ -112,6 +114,29 @@ TEST (ButtonBase, DrawsFaceAndTextByToggleStateAndCutsLongText)
     EXPECT_TRUE (test::near (image.getPixelAt (2, 2),
                              juce::Colour (0xFF969696).overlaidWith (juce::Colour (0x0DFFFFFF))));
     EXPECT_GT (image.getPixelAt (0, 0).getGreen(), 0xB0) << "rounded corner";
+}
+
+TEST (ButtonBase, TextSitsOnePixelBelowTheCentreAtAnyScale)
+{
+    my::ButtonBase button;
+    button.setSize (40, 20);
+    button.setButtonText ("Hold");
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::Image image (juce::Image::ARGB, (int) (40 * scale), (int) (20 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        button.paintEntireComponent (g, true);
+
+        // Arial 11 centred in (0, 1, 40, 20): the face's box moved down by the 1 px text offset.
+        const auto expected =
+            test::referenceInk (image.getBounds(), scale, "Hold", 11.0f,
+                                { 8.0f, test::centredBaseline (1.0f, 20.0f, 11.0f) }, image.getBounds());
+        const auto actual = test::inkRows (image, image.getBounds());
+        EXPECT_NEAR (actual.centre, expected.centre, 0.25 * scale);
+        EXPECT_NEAR (actual.extent, expected.extent, 0.75 * scale);
+    }
 }
 
 TEST (ButtonBase, UnknownParameterLeavesItUnboundButClickable)

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 #include "widgets/ComboBoxCPreNext.h"
 #include "widgets/Render.h"
+#include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,26 @@ TEST (ComboBoxCLookAndFeel, ListMetrics)
     lf.active = false;
     lf.drawPopupMenuItem (g, { 0, 0, 100, 15 }, false, true, true, false, false, "", {}, nullptr, nullptr);
     EXPECT_TRUE (test::near (row.getPixelAt (50, 7), juce::Colour (0x80464646)));
+}
+
+TEST (ComboBoxCLookAndFeel, ListRowCentresTheTextWithItsDescenders)
+{
+    zyl::ComboBoxCLookAndFeel lf;
+    juce::Image row (juce::Image::ARGB, 100, 15, true);
+    juce::Graphics g (row);
+    g.fillAll (juce::Colour (0xFF000000));
+    lf.drawPopupMenuItem (g, { 0, 0, 100, 15 }, false, true, false, false, false, "Hard Clip", {}, nullptr,
+                          nullptr);
+    test::dump (row, "list-row");
+
+    // 12.5 px text centred in the 15 px row ends 1.25 px above its bottom: the "p" is whole, the last row clear.
+    const auto expected =
+        test::referenceInk (row.getBounds(), 1.0f, "Hard Clip", 12.5f,
+                            { 5.0f, test::centredBaseline (0.0f, 15.0f, 12.5f) }, row.getBounds());
+    const auto actual = test::inkRows (row, row.getBounds());
+    EXPECT_NEAR (actual.centre, expected.centre, 0.25);
+    EXPECT_NEAR (actual.extent, expected.extent, 0.75);
+    EXPECT_EQ (test::brightest (row, { 0, 14, 100, 1 }).getARGB(), 0xFF000000u);
 }
 
 TEST (ComboBoxCWithPreNextButton, LayoutStepsAndHover)

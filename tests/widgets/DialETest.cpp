@@ -2,6 +2,7 @@
 #include "plugin/PluginProcessor.h"
 #include "widgets/HeaderButtons.h"
 #include "widgets/Render.h"
+#include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST (DialE, LongTextsEndInAnEllipsis)
     zyl::DialE dial;
     dial.attach (p.apvts, def, "gain", 0.0f, 2);
 
-    // Cut text leaves the strip's last columns empty rather than running to the edges.
+    // Cut text leaves the strip's last columns empty rather than running to the edges, and ends in dots.
     const auto image = test::render (dial);
     int rightmost = -1;
     for (int x = 0; x < 50; ++x)
@@ -176,6 +177,7 @@ TEST (DialE, LongTextsEndInAnEllipsis)
                 rightmost = std::max (rightmost, x);
     EXPECT_GT (rightmost, 40);
     EXPECT_LT (rightmost, 50);
+    EXPECT_TRUE (test::endsInEllipsis (image, { 0, 0, 50, 12 }));
 }
 
 TEST (DialE, UnknownIdLeavesTheDialUnbound)

@@ -2,6 +2,7 @@
 #include "widgets/HintBox.h"
 #include "widgets/Labels.h"
 #include "widgets/Render.h"
+#include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ TEST (HintBox, LongTextEndsInAnEllipsisOnOneLine)
     // Ink reaches close to the right edge, and nothing wraps onto a line above.
     EXPECT_GT (test::brightest (image, { 100, 1, 19, 17 }).getRed(), 0x60);
     EXPECT_EQ (test::brightest (image, { 1, 1, 118, 2 }).getARGB(), 0xFF232323u);
+    EXPECT_TRUE (test::endsInEllipsis (image, { 2, 2, 116, 15 }));
 }
 
 TEST (Labels, ActiveAndInactiveColoursAndFontHeight)
