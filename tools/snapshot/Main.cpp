@@ -5,6 +5,7 @@
 #include "common/ParameterText.h"
 #include "editor/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include "snapshot/GuiCost.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -28,6 +29,8 @@ const char* const usage =
     "  -c, --scale FACTOR    window scale, 0.5 to 4 (default 1)\n"
     "  -g, --signal NAME     'music' (built-in chord and drums, default), 'sine' (0 dBFS, 997 Hz) or "
     "'silence'\n"
+    "  --gui-cost SECONDS    instead of a picture, show the window on the display for this long while audio\n"
+    "                        runs in real time, and print the CPU it costs and its paint time per frame\n"
     "  -h, --help            show this text\n";
 
 juce::AudioBuffer<float> makeSignal (const juce::String& name, double sampleRate)
@@ -56,6 +59,7 @@ int run (const juce::StringArray& args)
     float scale = 1.0f;
     juce::String signal = "music";
     std::vector<std::pair<juce::String, juce::String>> settings;
+    double guiCostSeconds = 0.0;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -84,6 +88,12 @@ int run (const juce::StringArray& args)
                 return fail (2, "signal must be music, sine or silence, got '" + value + "'");
             signal = value;
         }
+        else if (arg == "--gui-cost")
+        {
+            guiCostSeconds = value.getDoubleValue();
+            if (! value.containsOnly ("0123456789.") || guiCostSeconds < 1.0 || guiCostSeconds > 600.0)
+                return fail (2, "gui-cost takes 1 to 600 seconds, got '" + value + "'");
+        }
         else if ((arg == "-s" || arg == "--set") && value.contains ("="))
             settings.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
                                    value.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
@@ -102,6 +112,18 @@ int run (const juce::StringArray& args)
         if (! normalised)
             return fail (2, id + ": " + error);
         parameter->setValueNotifyingHost (*normalised);
+    }
+
+    if (guiCostSeconds > 0.0)
+    {
+        const auto cost = vexa::measureGuiCost (processor, guiCostSeconds, scale);
+        std::cout << juce::String::formatted (
+            "window at scale %.2f, %.1f s: GUI %.2f %% of a core (audio thread "
+            "%.2f %%), %.1f paints/s, %.3f ms per paint, opened in %.0f ms",
+            scale, cost.seconds, cost.guiCpuPercent, cost.audioCpuPercent, cost.paintsPerSecond,
+            cost.meanPaintMs, cost.openMs)
+                  << std::endl;
+        return 0;
     }
 
     constexpr double sampleRate = 48000.0;
@@ -152,6 +174,10 @@ int main (int argc, char* argv[])
         juce::File folder;
         ~Cleanup() { folder.deleteRecursively(); }
     } cleanup { scratch };
+
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--gui-cost" && ! vexa::prepareDisplayWithoutWindowManager())
+            return fail (1, "--gui-cost shows the window: it needs a display (e.g. run it under xvfb-run)");
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::StringArray args;

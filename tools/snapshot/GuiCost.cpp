@@ -1,0 +1,193 @@
+#include "snapshot/GuiCost.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <time.h>
+
+#include <X11/Xlib.h>
+
+namespace vexa
+{
+namespace
+{
+double cpuSeconds (clockid_t clock)
+{
+    timespec t {};
+    clock_gettime (clock, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+/** A transparent child that notes when the window's paint reaches it. One stands behind the content and one in
+    front: the time between the two is what painting the content took. */
+struct PaintProbe : juce::Component
+{
+    std::chrono::steady_clock::time_point last;
+    int paints = 0;
+
+    PaintProbe()
+    {
+        setInterceptsMouseClicks (false, false);
+        setOpaque (false);
+    }
+    void paint (juce::Graphics&) override
+    {
+        last = std::chrono::steady_clock::now();
+        ++paints;
+    }
+};
+
+struct FrontProbe : PaintProbe
+{
+    PaintProbe* back = nullptr;
+    double totalMs = 0.0;
+    void paint (juce::Graphics& g) override
+    {
+        PaintProbe::paint (g);
+        if (back != nullptr && back->paints == paints)
+            totalMs += std::chrono::duration<double, std::milli> (last - back->last).count();
+    }
+};
+
+/** Feeds a 440 Hz sine through the processor in real time until stopped, and keeps its own CPU time. */
+class AudioFeeder
+{
+public:
+    AudioFeeder (juce::AudioProcessor& p)
+        : processor (p)
+    {
+    }
+
+    void start()
+    {
+        thread = std::thread ([this] { run(); });
+    }
+    void stop()
+    {
+        running = false;
+        thread.join();
+    }
+    /** CPU time the thread has used so far, as of its last block. */
+    double cpu() const { return cpuUsed.load(); }
+
+private:
+    void run()
+    {
+        constexpr double rate = 48000.0;
+        constexpr int block = 512;
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        const double step = juce::MathConstants<double>::twoPi * 440.0 / rate;
+        const auto period = std::chrono::duration<double> (block / rate);
+        auto deadline = std::chrono::steady_clock::now();
+        while (running)
+        {
+            for (int n = 0; n < block; ++n)
+            {
+                const auto v = (float) (0.5 * std::sin (phase));
+                phase = std::fmod (phase + step, juce::MathConstants<double>::twoPi);
+                buffer.setSample (0, n, v);
+                buffer.setSample (1, n, v);
+            }
+            processor.processBlock (buffer, midi);
+            cpuUsed = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+            deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
+            std::this_thread::sleep_until (deadline);
+        }
+    }
+
+    juce::AudioProcessor& processor;
+    std::thread thread;
+    std::atomic<bool> running { true };
+    std::atomic<double> cpuUsed { 0.0 };
+};
+} // namespace
+
+bool prepareDisplayWithoutWindowManager()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    for (const char* name : { "WM_PROTOCOLS",
+                              "WM_TAKE_FOCUS",
+                              "WM_DELETE_WINDOW",
+                              "_NET_WM_PING",
+                              "WM_CHANGE_STATE",
+                              "WM_STATE",
+                              "_NET_WM_WINDOW_TYPE",
+                              "_NET_WM_STATE",
+                              "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_STATE_FULLSCREEN",
+                              "_NET_FRAME_EXTENTS",
+                              "_NET_WORKAREA",
+                              "_MOTIF_WM_HINTS",
+                              "_NET_WM_ALLOWED_ACTIONS",
+                              "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_COMBO",
+                              "_NET_WM_ACTION_MOVE",
+                              "_NET_WM_ACTION_RESIZE",
+                              "_NET_WM_ACTION_CLOSE",
+                              "_NET_WM_ACTION_MINIMIZE",
+                              "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                              "_NET_WM_ACTION_MAXIMIZE_VERT",
+                              "_NET_WM_ACTION_FULLSCREEN" })
+        XInternAtom (display, name, False);
+    XSync (display, False);
+    return true;
+}
+
+GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale)
+{
+    GuiCost cost;
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto opening = std::chrono::steady_clock::now();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->setSize (juce::roundToInt (399.0f * scale), juce::roundToInt (350.0f * scale));
+    PaintProbe back;
+    FrontProbe front;
+    front.back = &back;
+    editor->addAndMakeVisible (back, 0);
+    editor->addAndMakeVisible (front, -1);
+    back.setBounds (editor->getLocalBounds());
+    front.setBounds (editor->getLocalBounds());
+    editor->setVisible (true);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasCloseButton);
+    while (front.paints == 0 && std::chrono::steady_clock::now() - opening < std::chrono::seconds (5))
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    cost.openMs =
+        std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - opening).count();
+
+    AudioFeeder audio (processor);
+    audio.start();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+
+    const int paintsBefore = front.paints;
+    const double paintMsBefore = front.totalMs;
+    const double cpuBefore = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+    const double audioBefore = audio.cpu();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+    const double cpuAfter = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+    const double audioAfter = audio.cpu();
+    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
+    audio.stop();
+
+    editor->removeFromDesktop();
+    editor->removeChildComponent (&back);
+    editor->removeChildComponent (&front);
+    editor.reset();
+    processor.releaseResources();
+
+    cost.seconds = wall;
+    cost.audioCpuPercent = 100.0 * (audioAfter - audioBefore) / wall;
+    cost.guiCpuPercent = 100.0 * (cpuAfter - cpuBefore - (audioAfter - audioBefore)) / wall;
+    const int paints = front.paints - paintsBefore;
+    cost.paintsPerSecond = paints / wall;
+    cost.meanPaintMs = paints > 0 ? (front.totalMs - paintMsBefore) / paints : 0.0;
+    return cost;
+}
+
+} // namespace vexa

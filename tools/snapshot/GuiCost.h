@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vexa
+{
+
+/** What an open window costs the machine, measured as a user would see it in a host: the editor shown on the
+    display while an audio thread feeds a 440 Hz sine through processBlock in real time (48 kHz, blocks of 512). */
+struct GuiCost
+{
+    double seconds = 0.0;
+    /** CPU time of the whole process minus the audio thread's, as a percentage of one core. */
+    double guiCpuPercent = 0.0;
+    /** CPU time of the audio thread, as a percentage of one core. */
+    double audioCpuPercent = 0.0;
+    /** Paints of the window (whole or part) per second, and the mean time each took. */
+    double paintsPerSecond = 0.0;
+    double meanPaintMs = 0.0;
+    /** Time from creating the editor until it is on the display. */
+    double openMs = 0.0;
+};
+
+/** Creates the X atoms a window manager would have created, for a display that runs none (a bare Xvfb): JUCE
+    looks up several only if they exist and would otherwise set window properties with atom 0, which X rejects
+    with a fatal error. Call before JUCE opens the display; keeps its own connection open so that the server
+    does not reset them when its last other client leaves. Returns false if there is no display. */
+bool prepareDisplayWithoutWindowManager();
+
+/** Opens `processor`'s editor at `scale` in a window and measures for `seconds` after one second of warm-up.
+    Needs a display (e.g. Xvfb). Runs the message loop on the calling thread, which must be JUCE's message
+    thread. */
+GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale);
+
+} // namespace vexa
