@@ -160,19 +160,33 @@ GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float s
     cost.openMs =
         std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - opening).count();
 
+    // Measured on JUCE's own blocking message loop, as a host or the standalone runs it: runDispatchLoopUntil
+    // polls every millisecond and would count its own wake-ups as the window's cost.
+    struct Reading
+    {
+        int paints = 0;
+        double paintMs = 0.0, cpu = 0.0, audioCpu = 0.0;
+        std::chrono::steady_clock::time_point wall;
+    };
     AudioFeeder audio (processor);
+    Reading before, after;
+    const auto read = [&] (Reading& r)
+    {
+        r.paints = front.paints;
+        r.paintMs = front.totalMs;
+        r.cpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+        r.audioCpu = audio.cpu();
+        r.wall = std::chrono::steady_clock::now();
+    };
     audio.start();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-
-    const int paintsBefore = front.paints;
-    const double paintMsBefore = front.totalMs;
-    const double cpuBefore = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
-    const double audioBefore = audio.cpu();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
-    const double cpuAfter = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
-    const double audioAfter = audio.cpu();
-    const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallBefore).count();
+    juce::Timer::callAfterDelay (1000, [&] { read (before); });
+    juce::Timer::callAfterDelay (1000 + (int) (seconds * 1000.0),
+                                 [&]
+                                 {
+                                     read (after);
+                                     juce::MessageManager::getInstance()->stopDispatchLoop();
+                                 });
+    juce::MessageManager::getInstance()->runDispatchLoop();
     audio.stop();
 
     editor->removeFromDesktop();
@@ -181,12 +195,14 @@ GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float s
     editor.reset();
     processor.releaseResources();
 
+    const double wall = std::chrono::duration<double> (after.wall - before.wall).count();
+    const double audioCpu = after.audioCpu - before.audioCpu;
     cost.seconds = wall;
-    cost.audioCpuPercent = 100.0 * (audioAfter - audioBefore) / wall;
-    cost.guiCpuPercent = 100.0 * (cpuAfter - cpuBefore - (audioAfter - audioBefore)) / wall;
-    const int paints = front.paints - paintsBefore;
+    cost.audioCpuPercent = 100.0 * audioCpu / wall;
+    cost.guiCpuPercent = 100.0 * (after.cpu - before.cpu - audioCpu) / wall;
+    const int paints = after.paints - before.paints;
     cost.paintsPerSecond = paints / wall;
-    cost.meanPaintMs = paints > 0 ? (front.totalMs - paintMsBefore) / paints : 0.0;
+    cost.meanPaintMs = paints > 0 ? (after.paintMs - before.paintMs) / paints : 0.0;
     return cost;
 }
 

@@ -28,8 +28,8 @@ struct GuiCost
 bool prepareDisplayWithoutWindowManager();
 
 /** Opens `processor`'s editor at `scale` in a window and measures for `seconds` after one second of warm-up.
-    Needs a display (e.g. Xvfb). Runs the message loop on the calling thread, which must be JUCE's message
-    thread. */
+    Needs a display (e.g. Xvfb). Runs JUCE's message loop on the calling thread, which must be the message
+    thread, and stops it at the end: call it once per process. */
 GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale);
 
 } // namespace vexa

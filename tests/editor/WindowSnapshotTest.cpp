@@ -1,0 +1,108 @@
+// The whole window against reference images kept in the repository, at scale 1 and 2, before and after its
+// settings change: anything cached between paints that goes stale shows here as a changed pixel.
+//
+// After an intended change of the window's look, regenerate the references and review them as pictures:
+//     VEXA_UPDATE_REFERENCE_IMAGES=1 ctest --test-dir build -R WindowSnapshot
+// which writes tests/editor/reference/*.png instead of comparing.
+
+#include "editor/Window.h"
+#include "widgets/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+juce::File referenceFile (const juce::String& name)
+{
+    return juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference").getChildFile (name + ".png");
+}
+
+/** Runs a 440 Hz sine at half scale through the processor for 0.2 s, then brings every display up to date at
+    once, in the order their timers would, without letting the message loop run in between. */
+void playAndRefresh (test::Window& w)
+{
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    int n = 0;
+    for (int b = 0; b < 19; ++b)
+    {
+        for (int i = 0; i < 512; ++i, ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (
+                    ch, i,
+                    0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * n / 48000.0));
+        w.processor.processBlock (block, midi);
+    }
+    auto& c = w.content();
+    c.scope.shaperScope.refresh();
+    c.scope.refresh();
+    c.control.refresh();
+    for (auto& meter : c.meter.meters)
+        meter.refresh();
+    for (auto& label : c.meter.peakLabels)
+        label.refresh();
+    c.meter.refresh();
+    w.editor->refresh();
+}
+
+void expectMatchesReference (const juce::Image& image, const juce::String& name)
+{
+    const auto file = referenceFile (name);
+    if (juce::SystemStats::getEnvironmentVariable ("VEXA_UPDATE_REFERENCE_IMAGES", {}).isNotEmpty())
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out));
+        return;
+    }
+
+    const auto reference = juce::ImageFileFormat::loadFrom (file);
+    ASSERT_TRUE (reference.isValid()) << "no reference image " << file.getFullPathName();
+    ASSERT_EQ (reference.getBounds(), image.getBounds());
+    int differing = 0;
+    juce::String first;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getARGB() != reference.getPixelAt (x, y).getARGB()
+                && differing++ == 0)
+                first << x << "," << y << ": " << image.getPixelAt (x, y).toDisplayString (true)
+                      << " instead of " << reference.getPixelAt (x, y).toDisplayString (true);
+    test::dump (image, name);
+    EXPECT_EQ (differing, 0) << name << ": first at " << first;
+}
+
+class WindowSnapshot : public ::testing::TestWithParam<float>
+{
+};
+} // namespace
+
+TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
+{
+    const float scale = GetParam();
+    const juce::String suffix = scale == 1.0f ? "scale1" : "scale2";
+    test::Window w (scale);
+    w.processor.prepareToPlay (48000.0, 512);
+
+    playAndRefresh (w);
+    expectMatchesReference (w.snapshot(), "window-default-" + suffix);
+
+    const auto set = [&] (const char* id, float plain)
+    {
+        auto* parameter = w.processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    };
+    set ("type", 3.0f);
+    set ("gain", 6.0f);
+    set ("boost", 1.0f);
+    set ("offset", 0.25f);
+    set ("mix", 80.0f);
+    test::pump (250);
+    playAndRefresh (w);
+    expectMatchesReference (w.snapshot(), "window-changed-" + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P (AtScale, WindowSnapshot, ::testing::Values (1.0f, 2.0f),
+                          [] (const auto& info) { return info.param == 1.0f ? "One" : "Two"; });
