@@ -105,12 +105,26 @@ juce::Path ShaperScope::curvePath (Keep keep) const
     return path;
 }
 
+template <typename Keep>
+const juce::Path& ShaperScope::stroked (StrokedCurve& cache, const std::array<float, 9>& key, Keep keep)
+{
+    if (! cache.valid || cache.key != key)
+    {
+        const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        cache.outline.clear();
+        // key[7] is the display's pixel scale, which sets the stroker's accuracy as in Graphics::strokePath.
+        stroke.createStrokedPath (cache.outline, curvePath (keep), {}, key[7]);
+        cache.key = key;
+        cache.valid = true;
+    }
+    return cache.outline;
+}
+
 void ShaperScope::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
     const juce::PathStrokeType stroke1 (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    const juce::PathStrokeType stroke2 (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     g.setColour (colours[frame]);
     g.drawRect (juce::Rectangle<float> (6.5f, 6.5f, w - 13.0f, h - 13.0f), 1.0f);
@@ -133,15 +147,22 @@ void ShaperScope::paint (juce::Graphics& g)
         g.drawDashedLine ({ w / 2.0f, 6.5f, w / 2.0f, h - 6.5f }, dashes, 2, 1.0f);
     }
 
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const std::array<float, 9> curveKey { (float) type, driveDb, offset,     w,         h,
+                                          0.0f,         0.0f,    pixelScale, spanFactor };
     g.setColour (active ? colours[curve].withAlpha ((juce::uint8) 0x80) : colours[curveInactive]);
-    g.strokePath (curvePath ([] (float) { return true; }), stroke2);
+    g.fillPath (stroked (curveCache, curveKey, [] (float) { return true; }));
 
     if (active)
     {
         const float low = offset + rangeLow;
         const float high = offset + rangeHigh;
+        auto highlightKey = curveKey;
+        highlightKey[5] = low;
+        highlightKey[6] = high;
         g.setColour (colours[curve]);
-        g.strokePath (curvePath ([low, high] (float e) { return low <= e && e <= high; }), stroke2);
+        g.fillPath (
+            stroked (highlightCache, highlightKey, [low, high] (float e) { return low <= e && e <= high; }));
     }
 }
 

@@ -67,6 +67,20 @@ private:
 
     template <typename Keep>
     juce::Path curvePath (Keep keep) const;
+
+    /** A stroked path (the outline that strokePath would fill) kept between paints: rebuilding the two
+        1001-point curves and stroking them 20 times a second was most of the window's drawing time, while
+        they change only with the settings, the size, the display scale and (the highlight) the input range. */
+    struct StrokedCurve
+    {
+        std::array<float, 9> key {};
+        bool valid = false;
+        juce::Path outline;
+    };
+    StrokedCurve curveCache, highlightCache;
+
+    template <typename Keep>
+    const juce::Path& stroked (StrokedCurve& cache, const std::array<float, 9>& key, Keep keep);
 };
 
 } // namespace th

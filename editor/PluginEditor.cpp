@@ -25,6 +25,9 @@ ThisPluginAudioProcessorEditor::ThisPluginAudioProcessorEditor (ThisPluginAudioP
              static_cast<int> (static_cast<float> (baseHeight) * scale));
 
     addAndMakeVisible (content);
+    // The content covers the window (the window is never larger than the scaled content), so the window need
+    // not be cleared before every paint.
+    setOpaque (true);
     startTimer (100);
 
     // Metering runs only while an editor exists.

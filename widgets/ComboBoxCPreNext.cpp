@@ -109,6 +109,12 @@ ComboBoxCWithPreNextButton::ComboBoxCWithPreNextButton()
 {
     addAndMakeVisible (box);
     addAndMakeVisible (stepButtons);
+    addMouseListener (this, true);
+}
+
+ComboBoxCWithPreNextButton::~ComboBoxCWithPreNextButton()
+{
+    removeMouseListener (this);
 }
 
 void ComboBoxCWithPreNextButton::attach (juce::AudioProcessorValueTreeState& tree,
@@ -125,22 +131,21 @@ void ComboBoxCWithPreNextButton::setActive (bool active)
     stepButtons.setActive (active);
 }
 
-void ComboBoxCWithPreNextButton::paint (juce::Graphics&)
+void ComboBoxCWithPreNextButton::mouseEnter (const juce::MouseEvent&)
 {
-    // The compound has no mouse handlers of its own (its children take the events), so it checks the pointer
-    // each time it is repainted: at least every 100 ms with the whole window.
-    if (contains (getMouseXYRelative()))
-    {
-        hintShown = true;
-        if (hintTarget != nullptr)
-            *hintTarget = getComponentID();
-    }
-    else if (hintShown)
-    {
-        if (hintTarget != nullptr)
-            *hintTarget = {};
-        hintShown = false;
-    }
+    hintShown = true;
+    if (hintTarget != nullptr)
+        *hintTarget = getComponentID();
+}
+
+void ComboBoxCWithPreNextButton::mouseExit (const juce::MouseEvent& event)
+{
+    // Leaving one part for another (or for the 1 px gap between them) is still hovering the compound.
+    if (! hintShown || contains (event.getEventRelativeTo (this).position.toInt()))
+        return;
+    if (hintTarget != nullptr)
+        *hintTarget = {};
+    hintShown = false;
 }
 
 void ComboBoxCWithPreNextButton::resized()

@@ -62,19 +62,21 @@ public:
     ComboBoxCNextButton nextButton;
 };
 
-/** A combo box with previous and next step buttons at its right. Reports hovering over the whole compound by
-    checking the mouse position whenever it is repainted. */
+/** A combo box with previous and next step buttons at its right. Reports hovering over the whole compound: it
+    listens to its children's mouse events, and the hint stays while the pointer moves from one part to another. */
 class ComboBoxCWithPreNextButton : public juce::Component
 {
 public:
     ComboBoxCWithPreNextButton();
+    ~ComboBoxCWithPreNextButton() override;
 
     void attach (juce::AudioProcessorValueTreeState& tree, const my::ChoiceParamDef& def,
                  const juce::String& componentId);
     void setActive (bool active);
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
 
     juce::String* hintTarget = nullptr;
     ComboBoxCForPreNextButton box;

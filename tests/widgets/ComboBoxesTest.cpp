@@ -182,10 +182,18 @@ TEST (ComboBoxCWithPreNextButton, LayoutStepsAndHover)
     p.undoManager.undo();
     EXPECT_NEAR (normalised (p, "type"), 1.0f / 3.0f, 1e-6f);
 
-    // Hover is checked on repaint; the pointer is not over the selector here.
-    selector.hintShown = true;
-    hint = "type";
+    // Hovering any part shows the selector's hint; moving between its parts keeps it, leaving clears it, and
+    // painting changes nothing. The selector hears its parts' events as their mouse listener, as here.
+    auto& box = selector.box;
+    selector.mouseEnter (test::mouseEvent (box, { 5, 5 }, { 5, 5 }));
+    EXPECT_EQ (hint, "type");
+    EXPECT_TRUE (selector.hintShown);
+    selector.mouseExit (test::mouseEvent (box, { 125, 5 }, { 125, 5 }));
+    selector.mouseEnter (test::mouseEvent (next, { 5, 5 }, { 5, 5 }));
+    EXPECT_EQ (hint, "type");
     test::render (selector);
+    EXPECT_EQ (hint, "type");
+    selector.mouseExit (test::mouseEvent (next, { 30, 5 }, { 30, 5 }));
     EXPECT_EQ (hint, "");
     EXPECT_FALSE (selector.hintShown);
     test::render (selector);

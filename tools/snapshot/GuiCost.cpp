@@ -138,13 +138,26 @@ bool prepareDisplayWithoutWindowManager()
     return true;
 }
 
-GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale)
+namespace
+{
+struct EmptyEditor : juce::AudioProcessorEditor
+{
+    explicit EmptyEditor (juce::AudioProcessor& p)
+        : juce::AudioProcessorEditor (p)
+    {
+        setOpaque (true);
+    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+
+GuiCost measure (juce::AudioProcessor& processor, double seconds, float scale, bool empty)
 {
     GuiCost cost;
     processor.prepareToPlay (48000.0, 512);
 
     const auto opening = std::chrono::steady_clock::now();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (empty ? new EmptyEditor (processor)
+                                                              : processor.createEditor());
     editor->setSize (juce::roundToInt (399.0f * scale), juce::roundToInt (350.0f * scale));
     PaintProbe back;
     FrontProbe front;
@@ -204,6 +217,17 @@ GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float s
     cost.paintsPerSecond = paints / wall;
     cost.meanPaintMs = paints > 0 ? (after.paintMs - before.paintMs) / paints : 0.0;
     return cost;
+}
+} // namespace
+
+GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale)
+{
+    return measure (processor, seconds, scale, false);
+}
+
+GuiCost measureEmptyWindowCost (juce::AudioProcessor& processor, double seconds, float scale)
+{
+    return measure (processor, seconds, scale, true);
 }
 
 } // namespace vexa

@@ -32,4 +32,8 @@ bool prepareDisplayWithoutWindowManager();
     thread, and stops it at the end: call it once per process. */
 GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale);
 
+/** The same measurement with an empty window of the same size in place of the editor (the audio still runs):
+    what JUCE's window machinery costs by itself on this display, the floor under any editor's figure. */
+GuiCost measureEmptyWindowCost (juce::AudioProcessor& processor, double seconds, float scale);
+
 } // namespace vexa

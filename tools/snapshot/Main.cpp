@@ -31,6 +31,7 @@ const char* const usage =
     "'silence'\n"
     "  --gui-cost SECONDS    instead of a picture, show the window on the display for this long while audio\n"
     "                        runs in real time, and print the CPU it costs and its paint time per frame\n"
+    "  --empty-window        with --gui-cost: measure an empty window of the same size instead (the floor)\n"
     "  -h, --help            show this text\n";
 
 juce::AudioBuffer<float> makeSignal (const juce::String& name, double sampleRate)
@@ -60,6 +61,7 @@ int run (const juce::StringArray& args)
     juce::String signal = "music";
     std::vector<std::pair<juce::String, juce::String>> settings;
     double guiCostSeconds = 0.0;
+    bool emptyWindow = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -69,6 +71,11 @@ int run (const juce::StringArray& args)
         {
             std::cout << usage;
             return 0;
+        }
+        if (arg == "--empty-window")
+        {
+            emptyWindow = true;
+            continue;
         }
         if (! hasValue)
             return fail (2, "unknown or incomplete option '" + arg + "' (see --help)");
@@ -116,12 +123,14 @@ int run (const juce::StringArray& args)
 
     if (guiCostSeconds > 0.0)
     {
-        const auto cost = vexa::measureGuiCost (processor, guiCostSeconds, scale);
-        std::cout << juce::String::formatted (
-            "window at scale %.2f, %.1f s: GUI %.2f %% of a core (audio thread "
-            "%.2f %%), %.1f paints/s, %.3f ms per paint, opened in %.0f ms",
-            scale, cost.seconds, cost.guiCpuPercent, cost.audioCpuPercent, cost.paintsPerSecond,
-            cost.meanPaintMs, cost.openMs)
+        const auto cost = emptyWindow ? vexa::measureEmptyWindowCost (processor, guiCostSeconds, scale)
+                                      : vexa::measureGuiCost (processor, guiCostSeconds, scale);
+        std::cout << (emptyWindow ? "empty " : "")
+                  << juce::String::formatted (
+                         "window at scale %.2f, %.1f s: GUI %.2f %% of a core (audio thread "
+                         "%.2f %%), %.1f paints/s, %.3f ms per paint, opened in %.0f ms",
+                         scale, cost.seconds, cost.guiCpuPercent, cost.audioCpuPercent, cost.paintsPerSecond,
+                         cost.meanPaintMs, cost.openMs)
                   << std::endl;
         return 0;
     }
