@@ -7,6 +7,8 @@
 // Counters, per stereo frame: ns (metering off), meter_ns (metering on), os_ns (oversampler alone),
 // ratio (ns / os_ns), meter_add (meter_ns - ns), core_pct (share of one core at 48 kHz, metering off).
 
+#include "dsp/ParameterIds.h"
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -20,8 +22,7 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 constexpr double sampleRate = 48000.0;
-const char* const curveNames[] = { "HardClip", "SoftClip", "SinClip", "Tanh" };
-const char* const factorNames[] = { "Off", "x2", "x4", "x8", "x16" };
+const th::Parameters definitions;
 const int blockSizes[] = { 64, 512 };
 
 juce::AudioBuffer<float> testSignal (int numSamples)
@@ -43,11 +44,11 @@ std::unique_ptr<ThisPluginAudioProcessor> makeProcessor (int curve, int factor, 
         auto* parameter = processor->apvts.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     };
-    set ("type", (float) curve);
-    set ("gain", 6.0f);
-    set ("boost", 1.0f);
-    set ("offset", 0.1f);
-    set ("oversampling", (float) factor);
+    set (th::ids::type, (float) curve);
+    set (th::ids::gain, 6.0f);
+    set (th::ids::boost, 1.0f);
+    set (th::ids::offset, 0.1f);
+    set (th::ids::oversampling, (float) factor);
     processor->prepareToPlay (sampleRate, blockSize);
     processor->editorOpen = metering;
 
@@ -178,12 +179,14 @@ void registerAll()
         const auto suffix = "/" + std::to_string (block);
         benchmark::RegisterBenchmark (("copy" + suffix).c_str(), plainCopy, block)->UseRealTime();
 
-        for (int curve = 0; curve < 4; ++curve)
-            for (int factor = 0; factor <= 4; ++factor)
-                benchmark::RegisterBenchmark (
-                    (std::string ("chain/") + curveNames[curve] + "/" + factorNames[factor] + suffix).c_str(),
-                    chain, curve, factor, block)
-                    ->UseManualTime();
+        // Named after the choices without spaces: "chain/HardClip/x4/512".
+        for (int curve = 0; curve < definitions.type.choices.size(); ++curve)
+            for (int factor = 0; factor < definitions.oversampling.choices.size(); ++factor)
+            {
+                const auto name = "chain/" + definitions.type.choices[curve].removeCharacters (" ") + "/"
+                                  + definitions.oversampling.choices[factor] + juce::String (suffix);
+                benchmark::RegisterBenchmark (name.toRawUTF8(), chain, curve, factor, block)->UseManualTime();
+            }
     }
 }
 } // namespace

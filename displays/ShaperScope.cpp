@@ -1,5 +1,6 @@
 #include "displays/ShaperScope.h"
 
+#include "dsp/ParameterIds.h"
 #include "dsp/ShaperCurves.h"
 
 namespace th
@@ -17,10 +18,10 @@ ShaperScope::ShaperScope (juce::AudioProcessorValueTreeState* tree, InputRange* 
 {
     if (valueTree != nullptr)
     {
-        typeValue = valueTree->getRawParameterValue ("type");
-        gainValue = valueTree->getRawParameterValue ("gain");
-        boostValue = valueTree->getRawParameterValue ("boost");
-        offsetValue = valueTree->getRawParameterValue ("offset");
+        typeValue = valueTree->getRawParameterValue (ids::type);
+        gainValue = valueTree->getRawParameterValue (ids::gain);
+        boostValue = valueTree->getRawParameterValue (ids::boost);
+        offsetValue = valueTree->getRawParameterValue (ids::offset);
     }
     startTimer (50);
 }
@@ -72,14 +73,9 @@ float ShaperScope::yFor (float output) const
 
 float ShaperScope::shape (float input) const
 {
-    switch (type)
-    {
-        case 0: return hardClip (input);
-        case 1: return softClip (input);
-        case 2: return sinClip (input);
-        case 3: return tanhClip (input);
-        default: return 0.0f;
-    }
+    // Another index draws a flat line at 0.
+    const auto curveFunction = curveForType (type);
+    return curveFunction != nullptr ? curveFunction (input) : 0.0f;
 }
 
 template <typename Keep>

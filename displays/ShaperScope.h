@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/InputRange.h"
+#include "dsp/ShaperCurves.h"
 #include "widgets/ColourTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,7 +47,7 @@ public:
     juce::AudioProcessorValueTreeState* valueTree;
     InputRange* inputRange;
     ColourTable colours;
-    std::array<float, 5> boostFactors { 1.0f, 2.0f, 3.0f, 5.0f, 10.0f };
+    std::array<float, 5> boostFactors = boostFactorsByChoice;
     bool active = true;
     int type = 1;
     float driveDb = 0.0f;

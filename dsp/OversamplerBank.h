@@ -6,6 +6,20 @@
 #include <memory>
 #include <vector>
 
+namespace th
+{
+/** Indices of the "oversampling" choice. Index k above off oversamples by 2^k, which is also the oversampler's
+    index in the processor's bank. */
+enum class OversamplingChoice
+{
+    off = 0,
+    x2,
+    x4,
+    x8,
+    x16
+};
+} // namespace th
+
 /** One ready-made two-channel oversampler per offered factor, selected block by block.
 
     Every oversampler is built at construction and prepared together, so switching the factor on the audio

@@ -1,4 +1,5 @@
 #include "dsp/SectionShaperProcessor.h"
+#include "dsp/ParameterIds.h"
 
 #include <cmath>
 
@@ -38,14 +39,14 @@ void SectionShaperProcessor::setTree (juce::AudioProcessorValueTreeState* parame
         return;
 
     // Looked up once here so that the audio thread never searches by id.
-    raw.active = tree->getRawParameterValue ("active");
-    raw.type = tree->getRawParameterValue ("type");
-    raw.gain = tree->getRawParameterValue ("gain");
-    raw.boost = tree->getRawParameterValue ("boost");
-    raw.offset = tree->getRawParameterValue ("offset");
-    raw.mix = tree->getRawParameterValue ("mix");
-    raw.output = tree->getRawParameterValue ("output");
-    raw.autoGain = tree->getRawParameterValue ("autoGain");
+    raw.active = tree->getRawParameterValue (ids::active);
+    raw.type = tree->getRawParameterValue (ids::type);
+    raw.gain = tree->getRawParameterValue (ids::gain);
+    raw.boost = tree->getRawParameterValue (ids::boost);
+    raw.offset = tree->getRawParameterValue (ids::offset);
+    raw.mix = tree->getRawParameterValue (ids::mix);
+    raw.output = tree->getRawParameterValue (ids::output);
+    raw.autoGain = tree->getRawParameterValue (ids::autoGain);
 }
 
 void SectionShaperProcessor::prepare (const juce::dsp::ProcessSpec& spec)

@@ -32,7 +32,7 @@ struct ShaperSettings
 class SectionShaperProcessor : public my::SectionProcessorBase
 {
 public:
-    static constexpr std::array<float, 5> boostFactors { 1.0f, 2.0f, 3.0f, 5.0f, 10.0f };
+    static constexpr std::array<float, 5> boostFactors = boostFactorsByChoice;
     static constexpr double rampSeconds = 0.01;
     /** The largest oversampling factor: the scratch buffers hold this many times the maximum block. */
     static constexpr int maxOversamplingFactor = 16;

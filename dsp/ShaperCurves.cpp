@@ -5,12 +5,12 @@ namespace th
 
 CurveFunction curveForType (int typeIndex) noexcept
 {
-    switch (typeIndex)
+    switch (static_cast<ShaperType> (typeIndex))
     {
-        case 0: return hardClip;
-        case 1: return softClip;
-        case 2: return sinClip;
-        case 3: return tanhClip;
+        case ShaperType::hardClip: return hardClip;
+        case ShaperType::softClip: return softClip;
+        case ShaperType::sinClip: return sinClip;
+        case ShaperType::tanh: return tanhClip;
         default: return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 namespace th
@@ -90,6 +91,19 @@ inline float tanhClip (float x) noexcept
 }
 
 using CurveFunction = float (*) (float);
+
+/** Indices of the "type" choice. */
+enum class ShaperType
+{
+    hardClip = 0,
+    softClip,
+    sinClip,
+    tanh
+};
+
+/** The drive multiplier (on the decibel value) for each "boost" choice index: Off, x2, x3, x5, x10. The shaper
+    and the scope both use this table. */
+inline constexpr std::array<float, 5> boostFactorsByChoice { 1.0f, 2.0f, 3.0f, 5.0f, 10.0f };
 
 /** The curve for a "type" choice index 0 to 3, or nullptr for any other index. */
 CurveFunction curveForType (int typeIndex) noexcept;

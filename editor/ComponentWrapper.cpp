@@ -1,5 +1,6 @@
 #include "editor/ComponentWrapper.h"
 
+#include "dsp/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 
 namespace my
@@ -41,17 +42,17 @@ ComponentWrapper::~ComponentWrapper() = default;
 void ComponentWrapper::registerHelpTexts()
 {
     const std::pair<const char*, const char*> texts[] = {
-        { "active", "Enable/disable this device." },
+        { th::ids::active, "Enable/disable this device." },
         { "undo", "Undo" },
         { "redo", "Redo" },
-        { "type", "Select the shaper type." },
-        { "gain", "Set the gain level." },
-        { "offset", "Set the offset level applied to the input." },
-        { "mix", "Set the dry/wet mix." },
-        { "output", "Set the output volume." },
-        { "autoGain", "Set the auto gain range." },
-        { "boost", "Set the boost rate applied to gain." },
-        { "oversampling", "Set the oversampling rate." },
+        { th::ids::type, "Select the shaper type." },
+        { th::ids::gain, "Set the gain level." },
+        { th::ids::offset, "Set the offset level applied to the input." },
+        { th::ids::mix, "Set the dry/wet mix." },
+        { th::ids::output, "Set the output volume." },
+        { th::ids::autoGain, "Set the auto gain range." },
+        { th::ids::boost, "Set the boost rate applied to gain." },
+        { th::ids::oversampling, "Set the oversampling rate." },
     };
 
     for (const auto& [id, text] : texts)

@@ -1,4 +1,5 @@
 #include "plugin/Parameters.h"
+#include "dsp/ParameterIds.h"
 
 namespace th
 {
@@ -7,15 +8,15 @@ using my::makeFloatDef;
 using my::ParamUnit;
 
 Parameters::Parameters()
-    : active { "active", versionHint, "Active", "On", "Off", true }
-    , type { "type", versionHint, "Type", { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" }, 0 }
-    , gain (makeFloatDef ("gain", versionHint, "Gain", 0.0f, 10.0f, 0.0f, ParamUnit::decibels))
-    , boost { "boost", versionHint, "Boost", { "Off", "x2", "x3", "x5", "x10" }, 0 }
-    , offset (makeFloatDef ("offset", versionHint, "Offset", -1.0f, 1.0f, 0.0f, ParamUnit::none))
-    , mix (makeFloatDef ("mix", versionHint, "Mix", 0.0f, 100.0f, 100.0f, ParamUnit::percent))
-    , output (makeFloatDef ("output", versionHint, "Output", -20.0f, 0.0f, 0.0f, ParamUnit::decibels))
-    , autoGain (makeFloatDef ("autoGain", versionHint, "Auto", -20.0f, 0.0f, 0.0f, ParamUnit::decibels))
-    , oversampling { "oversampling", versionHint, "Oversampling", { "Off", "x2", "x4", "x8", "x16" }, 0 }
+    : active { ids::active, versionHint, "Active", "On", "Off", true }
+    , type { ids::type, versionHint, "Type", { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" }, 0 }
+    , gain (makeFloatDef (ids::gain, versionHint, "Gain", 0.0f, 10.0f, 0.0f, ParamUnit::decibels))
+    , boost { ids::boost, versionHint, "Boost", { "Off", "x2", "x3", "x5", "x10" }, 0 }
+    , offset (makeFloatDef (ids::offset, versionHint, "Offset", -1.0f, 1.0f, 0.0f, ParamUnit::none))
+    , mix (makeFloatDef (ids::mix, versionHint, "Mix", 0.0f, 100.0f, 100.0f, ParamUnit::percent))
+    , output (makeFloatDef (ids::output, versionHint, "Output", -20.0f, 0.0f, 0.0f, ParamUnit::decibels))
+    , autoGain (makeFloatDef (ids::autoGain, versionHint, "Auto", -20.0f, 0.0f, 0.0f, ParamUnit::decibels))
+    , oversampling { ids::oversampling, versionHint, "Oversampling", { "Off", "x2", "x4", "x8", "x16" }, 0 }
 {
 }
 
@@ -36,7 +37,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
 
 juce::StringArray Parameters::ids()
 {
-    return { "active", "type", "gain", "boost", "offset", "mix", "output", "autoGain", "oversampling" };
+    juce::StringArray all;
+    for (const auto* id : ids::all)
+        all.add (id);
+    return all;
 }
 
 } // namespace th

@@ -21,25 +21,6 @@ protected:
 namespace th
 {
 
-/** Indices of the "type" choice. */
-enum class ShaperType
-{
-    hardClip = 0,
-    softClip,
-    sinClip,
-    tanh
-};
-
-/** Indices of the "oversampling" choice: factor 2^index. */
-enum class OversamplingChoice
-{
-    off = 0,
-    x2,
-    x4,
-    x8,
-    x16
-};
-
 /** The nine parameters of zyl Vexa, in the order the host lists them. */
 class Parameters final : public my::Parameters
 {

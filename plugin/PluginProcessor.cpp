@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "dsp/ParameterIds.h"
 #include "editor/PluginEditor.h"
 #include "plugin/StateBlob.h"
 
@@ -50,8 +51,8 @@ ThisPluginAudioProcessor::ThisPluginAudioProcessor()
 {
     shaperSection.setTree (&apvts);
     undoManager.setMaxNumberOfStoredUnits (200, 30);
-    oversamplingRaw = apvts.getRawParameterValue ("oversampling");
-    activeRaw = apvts.getRawParameterValue ("active");
+    oversamplingRaw = apvts.getRawParameterValue (th::ids::oversampling);
+    activeRaw = apvts.getRawParameterValue (th::ids::active);
 }
 
 ThisPluginAudioProcessor::~ThisPluginAudioProcessor() = default;

@@ -73,7 +73,9 @@ private:
 
     th::SectionShaperProcessor shaperSection;
     my::DcBlockProcessor dcBlocker;
-    OversamplerBank oversamplers { 1, 2, 3, 4 };
+    // Factor exponents 1 to 4, so that bank index = "oversampling" choice index.
+    OversamplerBank oversamplers { (int) th::OversamplingChoice::x2, (int) th::OversamplingChoice::x4,
+                                   (int) th::OversamplingChoice::x8, (int) th::OversamplingChoice::x16 };
     BypassDelay bypassDelay;
 
     std::atomic<float>* oversamplingRaw = nullptr;

@@ -1,5 +1,6 @@
 #include "sections/HeaderZylarD.h"
 
+#include "dsp/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/Fonts.h"
 
@@ -15,7 +16,7 @@ HeaderZylarD::HeaderZylarD()
     addAndMakeVisible (logo);
     addAndMakeVisible (menu);
     captionLabel.setFont (fonts::fontArial15pt());
-    powerButton.setComponentID ("active");
+    powerButton.setComponentID (th::ids::active);
 }
 
 void HeaderZylarD::setup (ThisPluginAudioProcessor& processor, const juce::String& captionText,
@@ -24,6 +25,8 @@ void HeaderZylarD::setup (ThisPluginAudioProcessor& processor, const juce::Strin
     caption = captionText;
     captionLabel.setText (caption, juce::dontSendNotification);
     powerButton.attachToParameter (processor.apvts, powerParameterId);
+    // The hint and the tests find the button by the parameter it switches.
+    powerButton.setComponentID (powerParameterId);
     undoRedo.setUndoManager (&processor.undoManager);
 }
 
@@ -56,7 +59,7 @@ namespace my
 SectionHeader::SectionHeader (ThisPluginAudioProcessor& processor)
 {
     addAndMakeVisible (bar);
-    bar.setup (processor, "VEXA", "active");
+    bar.setup (processor, "VEXA", th::ids::active);
 }
 
 void SectionHeader::resized()

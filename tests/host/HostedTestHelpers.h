@@ -23,7 +23,7 @@ inline void setPlain (juce::AudioPluginInstance& plugin, const char* id, const c
     auto* parameter = vexa::findParameter (plugin, id);
     ASSERT_NE (parameter, nullptr) << id;
     juce::String error;
-    auto value = vexa::normalisedValueFor (*parameter, text, error);
+    auto value = vexa::normalisedValueFor (id, text, error);
     ASSERT_TRUE (value.has_value()) << id << ": " << error;
     parameter->setValueNotifyingHost (*value);
 }

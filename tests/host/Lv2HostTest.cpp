@@ -155,17 +155,23 @@ TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
     }
     ASSERT_NE (plugin->getBypassParameter(), nullptr);
 
-    // Every choice's labels, as the host lists them.
-    juce::String error;
+    // Every choice's labels, as the host lists them: the texts of the parameter's steps.
     for (const auto& [id, texts] : { std::pair<const char*, juce::StringArray> {
                                          "type", { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" } },
                                      { "boost", { "Off", "x2", "x3", "x5", "x10" } },
                                      { "oversampling", { "Off", "x2", "x4", "x8", "x16" } },
                                      { "active", { "Off", "On" } } })
+    {
+        auto* parameter = vexa::findParameter (*plugin, id);
+        ASSERT_NE (parameter, nullptr) << id;
+        const int steps = parameter->getNumSteps();
+        juce::StringArray listed;
+        for (int i = 0; i < steps && steps > 1; ++i)
+            listed.add (parameter->getText ((float) i / (float) (steps - 1), 100));
         for (const auto& label : texts)
-            EXPECT_TRUE (
-                vexa::normalisedValueFor (*vexa::findParameter (*plugin, id), label, error).has_value())
-                << id << " " << label << ": " << error;
+            EXPECT_TRUE (listed.contains (label, true))
+                << id << " " << label << " not in " << listed.joinIntoString (", ");
+    }
 
     setNonDefaults (*plugin);
     expectNonDefaults (*plugin, "set through the host");

@@ -1,5 +1,7 @@
 #include "common/ParameterText.h"
 
+#include "plugin/Parameters.h"
+
 namespace vexa
 {
 
@@ -10,54 +12,63 @@ bool isNumber (const juce::String& text)
     const auto trimmed = text.trim();
     return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.-+eE");
 }
-} // namespace
 
-std::optional<float> normalisedValueFor (juce::AudioProcessorParameter& parameter, const juce::String& text,
-                                         juce::String& error)
+/** A choice among `texts`, by text (any case) or by index. */
+std::optional<float> choiceFor (const juce::RangedAudioParameter& parameter, const juce::StringArray& texts,
+                                const juce::String& text, juce::String& error)
 {
-    const int steps = parameter.getNumSteps();
-    const bool discrete = parameter.isDiscrete() || parameter.isBoolean();
+    const auto trimmed = text.trim();
+    int index = -1;
+    for (int i = 0; i < texts.size() && index < 0; ++i)
+        if (texts[i].equalsIgnoreCase (trimmed))
+            index = i;
+    if (index < 0 && isNumber (trimmed) && trimmed == juce::String (trimmed.getIntValue()))
+        index = trimmed.getIntValue();
 
-    if (discrete && steps > 1 && steps < 1000)
+    if (index < 0 || index >= texts.size())
     {
-        juce::StringArray texts;
-        for (int i = 0; i < steps; ++i)
-        {
-            const float normalised = (float) i / (float) (steps - 1);
-            texts.add (parameter.getText (normalised, 100));
-            if (texts[i].equalsIgnoreCase (text.trim()))
-                return normalised;
-        }
-
-        if (isNumber (text))
-        {
-            const int index = text.getIntValue();
-            if (text.trim() == juce::String (index) && index >= 0 && index < steps)
-                return (float) index / (float) (steps - 1);
-        }
-
         error = "'" + text + "' is not one of " + texts.joinIntoString (", ");
         return std::nullopt;
     }
+    return parameter.convertTo0to1 ((float) index);
+}
+} // namespace
 
-    if (! isNumber (text))
-    {
-        error = "'" + text + "' is not a number";
-        return std::nullopt;
-    }
+std::optional<float> normalisedValueFor (const juce::String& id, const juce::String& text,
+                                         juce::String& error)
+{
+    const th::Parameters definitions;
+    const auto matches = [&] (const auto& def) { return def.id == id; };
 
-    // The host knows a float parameter's range only through its value texts at both ends.
-    const double lo = parameter.getText (0.0f, 100).getDoubleValue();
-    const double hi = parameter.getText (1.0f, 100).getDoubleValue();
-    const double value = text.getDoubleValue();
+    for (const auto* def : { &definitions.active })
+        if (matches (*def))
+            return choiceFor (*my::createParameter (*def), { def->offText, def->onText }, text, error);
 
-    if (value < lo || value > hi || hi <= lo)
-    {
-        error = "'" + text + "' is outside " + juce::String (lo) + " to " + juce::String (hi);
-        return std::nullopt;
-    }
+    for (const auto* def : { &definitions.type, &definitions.boost, &definitions.oversampling })
+        if (matches (*def))
+            return choiceFor (*my::createParameter (*def), def->choices, text, error);
 
-    return static_cast<float> ((value - lo) / (hi - lo));
+    for (const auto* def : { &definitions.gain, &definitions.offset, &definitions.mix, &definitions.output,
+                             &definitions.autoGain })
+        if (matches (*def))
+        {
+            if (! isNumber (text))
+            {
+                error = "'" + text + "' is not a number";
+                return std::nullopt;
+            }
+            const double value = text.getDoubleValue();
+            if (value < def->minValue || value > def->maxValue)
+            {
+                error = "'" + text + "' is outside " + juce::String (def->minValue) + " to "
+                        + juce::String (def->maxValue);
+                return std::nullopt;
+            }
+            return my::createParameter (*def)->convertTo0to1 ((float) value);
+        }
+
+    error = "unknown parameter id '" + id + "'";
+    return std::nullopt;
 }
 
 } // namespace vexa

@@ -7,10 +7,11 @@
 namespace vexa
 {
 
-/** What a value typed by a user means for a parameter, seen as a host sees it: the normalised value for a plain
-    number within the parameter's range (read from its value texts at both ends), or for one of its value texts
-    (case-insensitive) or choice indices. Returns nothing and sets `error` when the text is neither. */
-std::optional<float> normalisedValueFor (juce::AudioProcessorParameter& parameter, const juce::String& text,
+/** What a value typed by a user means for the parameter with this id, from the plug-in's own parameter
+    definitions: the normalised value (as a host sets it) for a plain number within the parameter's range, or for
+    one of its value texts (case-insensitive) or choice indices. Returns nothing and sets `error` for an unknown
+    id or a text that is neither. */
+std::optional<float> normalisedValueFor (const juce::String& id, const juce::String& text,
                                          juce::String& error);
 
 } // namespace vexa

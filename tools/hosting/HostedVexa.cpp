@@ -1,6 +1,9 @@
 #include "hosting/HostedVexa.h"
 
+#include "dsp/ParameterIds.h"
+
 #include <cstdlib>
+#include <iterator>
 
 namespace vexa
 {
@@ -119,8 +122,7 @@ std::optional<Found> find (const juce::File& bundle, juce::String& error)
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray ids { "active", "type",   "gain",     "boost",       "offset",
-                                         "mix",    "output", "autoGain", "oversampling" };
+    static const juce::StringArray ids (th::ids::all, (int) std::size (th::ids::all));
     return ids;
 }
 

@@ -1,7 +1,9 @@
 // vexa-measure: the plug-in's sound quality in numbers. Runs test signals through the processor and prints
 // aliasing, latency, mix and DC figures as a Markdown table; --readme FILE replaces the table in a README.
 
+#include "dsp/ParameterIds.h"
 #include "measure/Spectrum.h"
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -13,8 +15,10 @@ namespace
 constexpr double defaultSampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double twoPi = 6.283185307179586476925286766559;
-const char* const curveNames[] = { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" };
-const char* const factorNames[] = { "Off", "x2", "x4", "x8", "x16" };
+// Captions of the curves and factors, as the plug-in shows them.
+const th::Parameters definitions;
+const juce::StringArray& curveNames = definitions.type.choices;
+const juce::StringArray& factorNames = definitions.oversampling.choices;
 
 struct Settings
 {
@@ -38,13 +42,13 @@ Rendered renderWithLatency (const Settings& s, const std::vector<float>& input,
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
     };
-    set ("type", (float) s.type);
-    set ("gain", s.gain);
-    set ("boost", (float) s.boost);
-    set ("offset", s.offset);
-    set ("mix", s.mix);
-    set ("autoGain", s.autoGain);
-    set ("oversampling", (float) s.oversampling);
+    set (th::ids::type, (float) s.type);
+    set (th::ids::gain, s.gain);
+    set (th::ids::boost, (float) s.boost);
+    set (th::ids::offset, s.offset);
+    set (th::ids::mix, s.mix);
+    set (th::ids::autoGain, s.autoGain);
+    set (th::ids::oversampling, (float) s.oversampling);
     processor.prepareToPlay (sampleRate, blockSize);
 
     Rendered rendered;
@@ -156,10 +160,10 @@ std::string measureAll()
            "48 kHz, gain 8 dB x3 (+24 dB drive), 1 s Blackman-Harris FFT after 0.5 s of settling.\n\n";
     out << "| curve | Off | x2 | x4 | x8 | x16 |\n|---|---|---|---|---|---|\n";
     const auto tone = sine (997.0, 1.0, 1.5);
-    for (int type = 0; type < 4; ++type)
+    for (int type = 0; type < curveNames.size(); ++type)
     {
         out << "| " << curveNames[type];
-        for (int factor = 0; factor <= 4; ++factor)
+        for (int factor = 0; factor < factorNames.size(); ++factor)
         {
             Settings s;
             s.type = type;
@@ -181,7 +185,7 @@ std::string measureAll()
     Settings off;
     const auto reference = render (off, low);
     const double phaseOff = phaseOf (reference, 200.0, 24000, 24000);
-    for (int factor = 1; factor <= 4; ++factor)
+    for (int factor = 1; factor < factorNames.size(); ++factor)
     {
         Settings s;
         s.oversampling = factor;
@@ -197,7 +201,7 @@ std::string measureAll()
            "-20 dBFS sines), largest deviation over 20 Hz to 20 kHz (dB).\n\n";
     out << "| oversampling | largest deviation |\n|---|---|\n";
     const double frequencies[] = { 20, 31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 12000, 16000, 20000 };
-    for (int factor = 0; factor <= 4; ++factor)
+    for (int factor = 0; factor < factorNames.size(); ++factor)
     {
         double worst = 0.0;
         for (const double f : frequencies)

@@ -235,7 +235,7 @@ int run (const juce::StringArray& args)
             return fail (exitBadArgument, "unknown parameter id '" + id + "'; ids are "
                                               + vexa::parameterIds().joinIntoString (" "));
 
-        const auto value = vexa::normalisedValueFor (*parameter, text, error);
+        const auto value = vexa::normalisedValueFor (id, text, error);
         if (! value)
             return fail (exitBadArgument, id + ": " + error);
 

@@ -115,7 +115,7 @@ int run (const juce::StringArray& args)
         if (parameter == nullptr)
             return fail (2, "unknown parameter id '" + id + "'");
         juce::String error;
-        const auto normalised = vexa::normalisedValueFor (*parameter, text, error);
+        const auto normalised = vexa::normalisedValueFor (id, text, error);
         if (! normalised)
             return fail (2, id + ": " + error);
         parameter->setValueNotifyingHost (*normalised);
