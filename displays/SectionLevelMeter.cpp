@@ -1,15 +1,13 @@
 #include "displays/SectionLevelMeter.h"
 
-#include "plugin/PluginProcessor.h"
-
 namespace th
 {
 
-SectionLevelMeter::SectionLevelMeter (ThisPluginAudioProcessor& owner)
-    : processor (&owner)
+SectionLevelMeter::SectionLevelMeter (MeterFeed meterFeed)
+    : feed (std::move (meterFeed))
     , colours ({ { 0, juce::Colour (0xFF141414) } })
-    , meters { zyl::LevelMeter (&owner.inputMeters[0]), zyl::LevelMeter (&owner.inputMeters[1]),
-               zyl::LevelMeter (&owner.outputMeters[0]), zyl::LevelMeter (&owner.outputMeters[1]) }
+    , meters { zyl::LevelMeter (feed.input[0]), zyl::LevelMeter (feed.input[1]),
+               zyl::LevelMeter (feed.output[0]), zyl::LevelMeter (feed.output[1]) }
 {
     for (auto& meter : meters)
         addAndMakeVisible (meter);
@@ -26,10 +24,10 @@ SectionLevelMeter::SectionLevelMeter (ThisPluginAudioProcessor& owner)
         readout.label.setFontHeight (10.5f);
     }
 
-    peakLabels[0].primarySource = &owner.inputMeters[0];
-    peakLabels[0].secondarySource = &owner.inputMeters[1];
-    peakLabels[1].primarySource = &owner.outputMeters[0];
-    peakLabels[1].secondarySource = &owner.outputMeters[1];
+    peakLabels[0].primarySource = feed.input[0];
+    peakLabels[0].secondarySource = feed.input[1];
+    peakLabels[1].primarySource = feed.output[0];
+    peakLabels[1].secondarySource = feed.output[1];
 
     for (auto& caption : captions)
     {
@@ -50,7 +48,7 @@ SectionLevelMeter::~SectionLevelMeter()
 
 void SectionLevelMeter::refresh()
 {
-    const bool active = processor->isShaperActive();
+    const bool active = feed.shaperActive == nullptr || feed.shaperActive();
     for (auto& meter : meters)
         meter.active = active;
     for (auto& readout : peakLabels)

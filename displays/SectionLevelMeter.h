@@ -2,8 +2,7 @@
 
 #include "displays/LevelMeterGui.h"
 #include "displays/LevelMeterPeakLabel.h"
-
-class ThisPluginAudioProcessor;
+#include "dsp/MeterFeed.h"
 
 namespace th
 {
@@ -12,7 +11,7 @@ namespace th
 class SectionLevelMeter : public juce::Component, private juce::Timer
 {
 public:
-    explicit SectionLevelMeter (ThisPluginAudioProcessor& processor);
+    explicit SectionLevelMeter (MeterFeed feed);
     ~SectionLevelMeter() override;
 
     /** Follows the "active" parameter; the timer calls this every 100 ms. */
@@ -21,7 +20,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    ThisPluginAudioProcessor* processor;
+    MeterFeed feed;
     ColourTable colours;
     std::array<zyl::LevelMeter, 4> meters;
     std::array<zyl::LevelMeterPeakLabel, 2> peakLabels;

@@ -12,7 +12,7 @@ ComponentWrapper::ComponentWrapper (ThisPluginAudioProcessor& owner)
     , scope (owner, owner.inputRange)
     , control (owner)
     , footer (owner)
-    , meter (owner)
+    , meter (owner.meterFeed())
 {
     addAndMakeVisible (header);
     addAndMakeVisible (scope);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "displays/SectionLevelMeter.h"
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 #include "sections/HeaderZylarD.h"
 #include "sections/SectionControl.h"
 #include "sections/SectionFooter.h"

@@ -4,6 +4,7 @@
 #include "dsp/DcBlockProcessor.h"
 #include "dsp/InputRange.h"
 #include "dsp/LevelMeterSource.h"
+#include "dsp/MeterFeed.h"
 #include "dsp/OversamplerBank.h"
 #include "dsp/SectionShaperProcessor.h"
 #include "plugin/Parameters.h"
@@ -57,6 +58,14 @@ public:
     /** Whether the "active" parameter switches the shaper on (any value but 0): what the editor's sections
         follow with their active look. Message thread, polled. */
     bool isShaperActive() const noexcept { return activeRaw->load (std::memory_order_relaxed) != 0.0f; }
+
+    /** The meters and the switch, for the level-meter display. */
+    th::MeterFeed meterFeed() const
+    {
+        return { { &inputMeters[0], &inputMeters[1] }, { &outputMeters[0], &outputMeters[1] }, [this] {
+                    return isShaperActive();
+                } };
+    }
 
     /** True exactly while an editor exists; metering runs only then. */
     std::atomic<bool> editorOpen { false };

@@ -1,6 +1,6 @@
 #include "widgets/ButtonBase.h"
 
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 #include "widgets/Palette.h"
 
 namespace my

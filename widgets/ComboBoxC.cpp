@@ -1,6 +1,6 @@
 #include "widgets/ComboBoxC.h"
 
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 namespace zyl
 {
 

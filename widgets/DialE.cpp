@@ -1,6 +1,6 @@
 #include "widgets/DialE.h"
 
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 #include "plugin/FormatNumber.h"
 #include "widgets/Fonts.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/HeaderButtons.h"
 
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 #include "widgets/IconPaths.h"
 #include "widgets/Palette.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 #include "widgets/ColourTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

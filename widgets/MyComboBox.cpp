@@ -1,6 +1,6 @@
 #include "widgets/MyComboBox.h"
 
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 namespace my
 {
 

@@ -11,7 +11,7 @@ namespace
 struct Meters
 {
     ThisPluginAudioProcessor processor;
-    th::SectionLevelMeter section { processor };
+    th::SectionLevelMeter section { processor.meterFeed() };
 
     Meters()
     {

@@ -1,4 +1,4 @@
-#include "editor/HintRegistry.h"
+#include "widgets/HintRegistry.h"
 #include "widgets/HintBox.h"
 #include "widgets/Labels.h"
 #include "widgets/Render.h"
