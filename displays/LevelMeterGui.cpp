@@ -1,14 +1,15 @@
 #include "displays/LevelMeterGui.h"
+#include "widgets/Palette.h"
 
 namespace my
 {
 
 LevelMeterGui::LevelMeterGui (const LevelMeterSource* meterSource)
-    : colours ({ { background, juce::Colour (0xFF555555) },
+    : colours ({ { background, palette::grey55 },
                  { rmsAndHeld, juce::Colour (0xFFFFA500) },
                  { fastPeak, juce::Colour (0xFF800080) },
                  { unused, juce::Colour (0xFFFF0000) },
-                 { zeroLine, juce::Colour (0xFF808080) } })
+                 { zeroLine, palette::grey80 } })
     , source (meterSource)
 {
     startTimer (100);
@@ -75,11 +76,11 @@ namespace zyl
 LevelMeter::LevelMeter (const LevelMeterSource* meterSource)
     : my::LevelMeterGui (meterSource)
 {
-    colours.set (background, juce::Colour (0xFF373737));
-    colours.set (rmsAndHeld, juce::Colour (0xFF5FB4FF));
-    colours.set (fastPeak, juce::Colour (0xFF2F5A7F));
+    colours.set (background, palette::grey37);
+    colours.set (rmsAndHeld, palette::accent);
+    colours.set (fastPeak, palette::halfBrightness (palette::accent));
     colours.set (unused, juce::Colour (0xFFFF0000));
-    colours.set (zeroLine, juce::Colour (0xFF505050));
+    colours.set (zeroLine, palette::grey50);
 }
 
 } // namespace zyl

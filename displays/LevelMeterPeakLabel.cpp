@@ -2,14 +2,15 @@
 
 #include "plugin/FormatNumber.h"
 #include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace my
 {
 
 LevelMeterPeakLabel::LevelMeterPeakLabel()
-    : colours ({ { text, juce::Colour (0xFFCDCDCD) },
+    : colours ({ { text, palette::light },
                  { textOver, juce::Colour (0xFFFF0000) },
-                 { textInactive, juce::Colour (0xFF8C8C8C) } })
+                 { textInactive, palette::grey8C } })
 {
     addAndMakeVisible (label);
     label.setText ({}, juce::dontSendNotification);
@@ -48,7 +49,7 @@ namespace zyl
 
 LevelMeterPeakLabel::LevelMeterPeakLabel()
 {
-    colours.set (text, juce::Colour (0xFF5FB4FF));
+    colours.set (text, palette::accent);
 }
 
 } // namespace zyl

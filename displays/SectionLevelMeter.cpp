@@ -1,11 +1,12 @@
 #include "displays/SectionLevelMeter.h"
+#include "widgets/Palette.h"
 
 namespace th
 {
 
 SectionLevelMeter::SectionLevelMeter (MeterFeed meterFeed)
     : feed (std::move (meterFeed))
-    , colours ({ { 0, juce::Colour (0xFF141414) } })
+    , colours ({ { 0, palette::scope } })
     , meters { zyl::LevelMeter (feed.input[0]), zyl::LevelMeter (feed.input[1]),
                zyl::LevelMeter (feed.output[0]), zyl::LevelMeter (feed.output[1]) }
 {
@@ -61,7 +62,7 @@ void SectionLevelMeter::paint (juce::Graphics& g)
 {
     const auto h = static_cast<float> (getHeight());
     g.fillAll (colours[0]);
-    g.setColour (juce::Colour (0xFF373737));
+    g.setColour (palette::grey37);
     g.drawLine (0.0f, 0.0f, 0.0f, h, 2.0f);
 }
 

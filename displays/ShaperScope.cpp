@@ -2,6 +2,7 @@
 
 #include "dsp/ParameterIds.h"
 #include "dsp/ShaperCurves.h"
+#include "widgets/Palette.h"
 
 namespace th
 {
@@ -9,11 +10,11 @@ namespace th
 ShaperScope::ShaperScope (juce::AudioProcessorValueTreeState* tree, InputRange* range)
     : valueTree (tree)
     , inputRange (range)
-    , colours ({ { unusedBackground, juce::Colour (0xFF141414) },
-                 { axis, juce::Colour (0xFF505050) },
-                 { frame, juce::Colour (0xFF373737) },
-                 { curve, juce::Colour (0xFF5FB4FF) },
-                 { curveInactive, juce::Colour (0xFF787878) },
+    , colours ({ { unusedBackground, palette::scope },
+                 { axis, palette::grey50 },
+                 { frame, palette::grey37 },
+                 { curve, palette::accent },
+                 { curveInactive, palette::grey78 },
                  { unusedCurveHalf, juce::Colour (0x805FB4FF) } })
 {
     if (valueTree != nullptr)
@@ -146,7 +147,7 @@ void ShaperScope::paint (juce::Graphics& g)
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const std::array<float, 9> curveKey { (float) type, driveDb, offset,     w,         h,
                                           0.0f,         0.0f,    pixelScale, spanFactor };
-    g.setColour (active ? colours[curve].withAlpha ((juce::uint8) 0x80) : colours[curveInactive]);
+    g.setColour (active ? palette::halfAlpha (colours[curve]) : colours[curveInactive]);
     g.fillPath (stroked (curveCache, curveKey, [] (float) { return true; }));
 
     if (active)

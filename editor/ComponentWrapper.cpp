@@ -2,6 +2,7 @@
 
 #include "dsp/ParameterIds.h"
 #include "plugin/PluginProcessor.h"
+#include "widgets/Palette.h"
 
 namespace my
 {
@@ -61,7 +62,7 @@ void ComponentWrapper::registerHelpTexts()
 
 void ComponentWrapper::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xFF232323));
+    g.fillAll (palette::window);
 }
 
 void ComponentWrapper::resized()

@@ -24,7 +24,7 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
 
-    /** The current window scale: width / 399. */
+    /** The current window scale: width / the design width. */
     float getScale() const noexcept { return scale; }
 
     /** The root content, for tests and tools that look inside the window. */
@@ -42,8 +42,8 @@ private:
     juce::SharedResourcePointer<fonts::EmbeddedFontLookAndFeel> embeddedFonts;
     my::ComponentWrapper content;
     SettingsFile settings;
-    int baseWidth = 399;
-    int baseHeight = 350;
+    int baseWidth = my::ComponentWrapper::designWidth;
+    int baseHeight = my::ComponentWrapper::designHeight;
     float scale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThisPluginAudioProcessorEditor)

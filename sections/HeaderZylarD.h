@@ -3,6 +3,7 @@
 #include "sections/HeaderMenu.h"
 #include "sections/LogoZylar.h"
 #include "widgets/HeaderButtons.h"
+#include "widgets/Palette.h"
 
 class ThisPluginAudioProcessor;
 
@@ -23,9 +24,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    juce::Colour backgroundColour { 0xFF232323 };
-    juce::Colour captionColour { 0xFFDCDCDC };
-    juce::Colour logoColour { 0xFFCDCDCD };
+    juce::Colour backgroundColour = palette::window;
+    juce::Colour captionColour = palette::caption;
+    juce::Colour logoColour = palette::light;
     ButtonHeaderPower powerButton;
     ButtonUndoRedo undoRedo;
     th::MenuComboBox menu;

@@ -1,4 +1,5 @@
 #include "sections/Panel.h"
+#include "widgets/Palette.h"
 
 namespace my
 {
@@ -32,7 +33,7 @@ int squareCorners (int cornerStyle)
 } // namespace
 
 Panel::Panel()
-    : colours ({ { background, juce::Colour (0xFF000000) }, { border, juce::Colour (0xFF000000) } })
+    : colours ({ { background, palette::black }, { border, palette::black } })
 {
 }
 

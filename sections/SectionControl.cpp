@@ -1,6 +1,7 @@
 #include "sections/SectionControl.h"
 
 #include "plugin/PluginProcessor.h"
+#include "widgets/Palette.h"
 
 namespace my
 {
@@ -8,9 +9,9 @@ namespace my
 SectionControl::SectionControl (ThisPluginAudioProcessor& owner)
     : processor (&owner)
 {
-    separator.colours.set (Panel::border, juce::Colour (0xFF232323));
-    separator.colours.set (Panel::background, juce::Colour (0xFF232323));
-    colours.set (0, juce::Colour (0xFF323232));
+    separator.colours.set (Panel::border, palette::window);
+    separator.colours.set (Panel::background, palette::window);
+    colours.set (0, palette::control);
 
     for (auto& dial : dials)
         addAndMakeVisible (dial);

@@ -2,13 +2,14 @@
 
 #include "plugin/PluginProcessor.h"
 #include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace zyl
 {
 
 LabelFooter::LabelFooter()
 {
-    setColour (juce::Label::textColourId, juce::Colour (0xFFA0A0A0));
+    setColour (juce::Label::textColourId, palette::greyA0);
     setFont (fonts::fontArial12_5());
 }
 
@@ -31,7 +32,7 @@ SectionFooter::SectionFooter (ThisPluginAudioProcessor& owner)
 
 void SectionFooter::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xFF232323));
+    g.fillAll (palette::window);
 }
 
 void SectionFooter::resized()

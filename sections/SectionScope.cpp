@@ -1,6 +1,7 @@
 #include "sections/SectionScope.h"
 
 #include "plugin/PluginProcessor.h"
+#include "widgets/Palette.h"
 
 namespace my
 {
@@ -29,7 +30,7 @@ void SectionScope::refresh()
 
 void SectionScope::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xFF141414));
+    g.fillAll (palette::scope);
 }
 
 void SectionScope::resized()

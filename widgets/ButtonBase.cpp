@@ -9,9 +9,9 @@ namespace my
 ButtonBase::ButtonBase()
     : juce::TextButton (juce::String())
     , colours ({ { faceOn, juce::Colour (0xFF969696) },
-                 { faceOff, juce::Colour (0xFF000000) },
-                 { textOn, juce::Colour (0xFF000000) },
-                 { textOff, juce::Colour (0xFFFFFFFF) } })
+                 { faceOff, palette::black },
+                 { textOn, palette::black },
+                 { textOff, palette::white } })
 {
     setClickingTogglesState (true);
 }

@@ -1,19 +1,19 @@
 #include "widgets/ComboBoxC.h"
 
-#include "widgets/HintRegistry.h"
+#include "widgets/Palette.h"
 namespace zyl
 {
 
 ComboBoxCLookAndFeel::ComboBoxCLookAndFeel()
-    : colours ({ { background, juce::Colour (0xFF232323) },
-                 { highlightActive, juce::Colour (0xFF464646) },
+    : colours ({ { background, palette::window },
+                 { highlightActive, palette::grey46 },
                  { highlightInactive, juce::Colour (0x80464646) },
-                 { frameActive, juce::Colour (0xFF232323) },
-                 { frameInactive, juce::Colour (0xFF232323) },
+                 { frameActive, palette::window },
+                 { frameInactive, palette::window },
                  { listFrameActive, juce::Colour (0x80CDCDCD) },
                  { listFrameInactive, juce::Colour (0x808C8C8C) },
-                 { textActive, juce::Colour (0xFFCDCDCD) },
-                 { textInactive, juce::Colour (0xFF8C8C8C) } })
+                 { textActive, palette::light },
+                 { textInactive, palette::grey8C } })
 {
     cornerSize = 0.0f;
     frameThickness = 1.0f;
@@ -129,26 +129,16 @@ void ComboBoxC::setActive (bool active)
     setColour (juce::ComboBox::textColourId, colour);
 }
 
-void ComboBoxC::mouseEnter (const juce::MouseEvent&)
-{
-    reportHover (hintTarget, getComponentID());
-}
-
-void ComboBoxC::mouseExit (const juce::MouseEvent&)
-{
-    reportHover (hintTarget, {});
-}
-
 ComboBoxCFooter::ComboBoxCFooter()
 {
     auto& c = lookAndFeel.colours;
-    c.set (ComboBoxCLookAndFeel::background, juce::Colour (0xFF232323));
-    c.set (ComboBoxCLookAndFeel::highlightActive, juce::Colour (0xFF464646));
+    c.set (ComboBoxCLookAndFeel::background, palette::window);
+    c.set (ComboBoxCLookAndFeel::highlightActive, palette::grey46);
     c.set (ComboBoxCLookAndFeel::frameActive, juce::Colour (0x80CDCDCD));
     c.set (ComboBoxCLookAndFeel::frameInactive, juce::Colour (0x808C8C8C));
     c.set (ComboBoxCLookAndFeel::listFrameActive, juce::Colour (0x80A0A0A0));
     c.set (ComboBoxCLookAndFeel::listFrameInactive, juce::Colour (0x80A0A0A0));
-    c.set (ComboBoxCLookAndFeel::textActive, juce::Colour (0xFFA0A0A0));
+    c.set (ComboBoxCLookAndFeel::textActive, palette::greyA0);
     c.set (ComboBoxCLookAndFeel::textInactive, juce::Colour (0x80A0A0A0));
 }
 

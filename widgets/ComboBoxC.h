@@ -56,11 +56,8 @@ public:
 
     void setActive (bool active);
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-
+    // Hover reporting is the base's: mouseEnter and mouseExit write through my::MyComboBox::hintTarget.
     ComboBoxCLookAndFeel lookAndFeel;
-    juce::String* hintTarget = nullptr;
 };
 
 /** The footer's variant: a visible frame and the footer's greys; always active. */

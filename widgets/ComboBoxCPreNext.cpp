@@ -1,12 +1,13 @@
 #include "widgets/ComboBoxCPreNext.h"
+#include "widgets/Palette.h"
 
 namespace zyl
 {
 
 ComboBoxCPreNextButtonBase::ComboBoxCPreNextButtonBase()
-    : stepColours ({ { background, juce::Colour (0xFF232323) },
-                     { chevronActive, juce::Colour (0xFFCDCDCD) },
-                     { chevronInactive, juce::Colour (0xFF8C8C8C) } })
+    : stepColours ({ { background, palette::window },
+                     { chevronActive, palette::light },
+                     { chevronInactive, palette::grey8C } })
 {
 }
 

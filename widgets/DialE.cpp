@@ -1,8 +1,9 @@
 #include "widgets/DialE.h"
 
-#include "widgets/HintRegistry.h"
 #include "plugin/FormatNumber.h"
 #include "widgets/Fonts.h"
+#include "widgets/HintRegistry.h"
+#include "widgets/Palette.h"
 
 namespace zyl
 {
@@ -26,15 +27,15 @@ bool isKnownSize (int sizeType)
 } // namespace
 
 DialE::DialE()
-    : colours ({ { valueArcActive, juce::Colour (0xFF5FB4FF) },
-                 { valueArcInactive, juce::Colour (0xFF555555) },
-                 { track, juce::Colour (0xFF555555) },
-                 { captionActive, juce::Colour (0xFFCDCDCD) },
-                 { captionInactive, juce::Colour (0xFF8C8C8C) },
-                 { valueTextActive, juce::Colour (0xFFAFAFAF) },
-                 { valueTextInactive, juce::Colour (0xFF8C8C8C) },
-                 { pointerActive, juce::Colour (0xFFCDCDCD) },
-                 { pointerInactive, juce::Colour (0xFF8C8C8C) } })
+    : colours ({ { valueArcActive, palette::accent },
+                 { valueArcInactive, palette::grey55 },
+                 { track, palette::grey55 },
+                 { captionActive, palette::light },
+                 { captionInactive, palette::grey8C },
+                 { valueTextActive, palette::greyAF },
+                 { valueTextInactive, palette::grey8C },
+                 { pointerActive, palette::light },
+                 { pointerInactive, palette::grey8C } })
 {
     font = fonts::fontArial13_5();
     setSliderStyle (juce::Slider::RotaryVerticalDrag);

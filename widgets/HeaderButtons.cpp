@@ -8,10 +8,10 @@ namespace zyl
 {
 
 HeaderButtonBase::HeaderButtonBase()
-    : headerColours ({ { faceOn, juce::Colour (0xFF232323) },
-                       { faceOnInactive, juce::Colour (0xFF232323) },
-                       { faceOff, juce::Colour (0xFF232323) },
-                       { iconOn, juce::Colour (0xFFA0A0A0) },
+    : headerColours ({ { faceOn, palette::window },
+                       { faceOnInactive, palette::window },
+                       { faceOff, palette::window },
+                       { iconOn, palette::greyA0 },
                        { iconOnInactive, juce::Colour (0x80A0A0A0) },
                        { iconOff, juce::Colour (0x80A0A0A0) } })
 {
@@ -65,11 +65,11 @@ HeaderButtonMomentaryBase::HeaderButtonMomentaryBase()
 ButtonHeaderPower::ButtonHeaderPower()
 {
     setIcon (IconPaths().power);
-    headerColours.set (faceOn, juce::Colour (0xFF5FB4FF));
-    headerColours.set (faceOnInactive, juce::Colour (0xFF787878));
-    headerColours.set (faceOff, juce::Colour (0xFF232323));
-    headerColours.set (iconOn, juce::Colour (0xFF141414));
-    headerColours.set (iconOnInactive, juce::Colour (0xFF141414));
+    headerColours.set (faceOn, palette::accent);
+    headerColours.set (faceOnInactive, palette::grey78);
+    headerColours.set (faceOff, palette::window);
+    headerColours.set (iconOn, palette::scope);
+    headerColours.set (iconOnInactive, palette::scope);
     headerColours.set (iconOff, juce::Colour (0x80A0A0A0));
 }
 

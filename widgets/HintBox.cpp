@@ -1,14 +1,14 @@
 #include "widgets/HintBox.h"
 
 #include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace zyl
 {
 
 HintBox::HintBox()
-    : colours ({ { background, juce::Colour (0xFF232323) },
-                 { frame, juce::Colour (0x80A0A0A0) },
-                 { text, juce::Colour (0xFFA0A0A0) } })
+    : colours (
+        { { background, palette::window }, { frame, juce::Colour (0x80A0A0A0) }, { text, palette::greyA0 } })
     , font (fonts::fontArial12_5())
 {
 }

@@ -1,13 +1,14 @@
 #include "widgets/Labels.h"
 
 #include "widgets/Fonts.h"
+#include "widgets/Palette.h"
 
 namespace my
 {
 
 LabelStd::LabelStd()
     : juce::Label (juce::String(), juce::String())
-    , colours ({ { textActive, juce::Colour (0xFFFFFFFF) }, { textInactive, juce::Colour (0xFF808080) } })
+    , colours ({ { textActive, palette::white }, { textInactive, palette::grey80 } })
 {
     setColour (juce::Label::textColourId, colours[textActive]);
     setFont (juce::Font ("Arial", 11.0f, juce::Font::plain));
@@ -38,8 +39,8 @@ namespace zyl
 
 Label::Label()
 {
-    colours.set (textActive, juce::Colour (0xFFCDCDCD));
-    colours.set (textInactive, juce::Colour (0xFF8C8C8C));
+    colours.set (textActive, palette::light);
+    colours.set (textInactive, palette::grey8C);
     setColour (juce::Label::textColourId, colours[textActive]);
     setFont (fonts::fontArial13_5());
 }

@@ -8,10 +8,10 @@ namespace zyl
 {
 
 MenuComboBoxLf::MenuComboBoxLf()
-    : colours ({ { listBackground, juce::Colour (0xFF232323) },
-                 { highlightedRow, juce::Colour (0xFF464646) },
+    : colours ({ { listBackground, palette::window },
+                 { highlightedRow, palette::grey46 },
                  { listFrame, juce::Colour (0x80CDCDCD) },
-                 { itemText, juce::Colour (0xFFCDCDCD) },
+                 { itemText, palette::light },
                  { separator, juce::Colour (0x80CDCDCD) } })
     , font (fonts::fontArial13_5())
 {
@@ -58,7 +58,7 @@ void MenuComboBoxLf::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
 
 MenuComboBox::MenuComboBox()
     : juce::ComboBox (juce::String())
-    , colours ({ { face, juce::Colour (0xFF232323) }, { iconColour, juce::Colour (0xFFA0A0A0) } })
+    , colours ({ { face, palette::window }, { iconColour, palette::greyA0 } })
     , icon (IconPaths().menu)
 {
     if (&getLookAndFeel() != &lookAndFeel)

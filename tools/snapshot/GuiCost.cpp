@@ -1,5 +1,7 @@
 #include "snapshot/GuiCost.h"
 
+#include "editor/ComponentWrapper.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -158,7 +160,8 @@ GuiCost measure (juce::AudioProcessor& processor, double seconds, float scale, b
     const auto opening = std::chrono::steady_clock::now();
     std::unique_ptr<juce::AudioProcessorEditor> editor (empty ? new EmptyEditor (processor)
                                                               : processor.createEditor());
-    editor->setSize (juce::roundToInt (399.0f * scale), juce::roundToInt (350.0f * scale));
+    editor->setSize (juce::roundToInt ((float) my::ComponentWrapper::designWidth * scale),
+                     juce::roundToInt ((float) my::ComponentWrapper::designHeight * scale));
     PaintProbe back;
     FrontProbe front;
     front.back = &back;

@@ -141,7 +141,8 @@ int run (const juce::StringArray& args)
 
     std::unique_ptr<ThisPluginAudioProcessorEditor> editor (
         dynamic_cast<ThisPluginAudioProcessorEditor*> (processor.createEditor()));
-    editor->setSize ((int) (399.0f * scale), (int) (350.0f * scale));
+    editor->setSize ((int) ((float) my::ComponentWrapper::designWidth * scale),
+                     (int) ((float) my::ComponentWrapper::designHeight * scale));
 
     // Run the signal with the editor open, as in a host, then let the displays' timers pick it up.
     auto audio = makeSignal (signal, sampleRate);
