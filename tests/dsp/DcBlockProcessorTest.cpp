@@ -138,7 +138,9 @@ TEST (DcBlockProcessor, BassLossAboveFortyEightKilohertzStaysAsAtFortyEight)
             EXPECT_NEAR (loss, responseDb ((double) blocker.coefficient(), frequency, rate), 0.01)
                 << frequency << " Hz at " << rate;
             if (rate > 48000.0)
+            {
                 EXPECT_NEAR (loss, at48k, 0.05) << frequency << " Hz at " << rate;
+            }
         }
     }
     EXPECT_NEAR (measuredLossDb (20.0, 48000.0), -0.59, 0.01);

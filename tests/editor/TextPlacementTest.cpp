@@ -112,4 +112,4 @@ TEST_P (TextPlacement, EveryTextSitsCentredInItsBoxInTheEmbeddedFace)
 }
 
 INSTANTIATE_TEST_SUITE_P (AtScale, TextPlacement, ::testing::Values (1.0f, 2.0f),
-                          [] (const auto& info) { return info.param == 1.0f ? "One" : "Two"; });
+                          [] (const auto& testInfo) { return testInfo.param == 1.0f ? "One" : "Two"; });

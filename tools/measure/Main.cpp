@@ -240,9 +240,9 @@ std::string measureAll()
         {
             const auto x = sine (frequency, 0.1, 2.0, rate);
             const auto settled = (size_t) rate;
-            const auto y = renderWithLatency (Settings(), x, rate).output;
+            const auto passed = renderWithLatency (Settings(), x, rate).output;
             const std::vector<double> in (x.begin(), x.end());
-            out << " | " << fixed (20.0 * std::log10 (rmsOf (y, settled) / rmsOf (in, settled)), 2);
+            out << " | " << fixed (20.0 * std::log10 (rmsOf (passed, settled) / rmsOf (in, settled)), 2);
         }
         out << " |\n";
     }
