@@ -1,6 +1,6 @@
 #include "displays/ShaperScope.h"
 #include "dsp/ShaperCurves.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/ProcessorFixture.h"
 #include "widgets/Render.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +18,7 @@ struct Scope
 
     Scope() { scope.setSize (339, 150); }
 
-    void set (const char* id, float plain)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-    }
+    void set (const char* id, float plain) { test::setPlain (processor, id, plain); }
 
     void feed (float high, float low)
     {

@@ -1,4 +1,5 @@
 #include "dsp/SectionShaperProcessor.h"
+#include "Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,8 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
-juce::AudioBuffer<float> sine (int numSamples, double frequency, double sampleRate, float amplitude)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto v = static_cast<float> (amplitude * std::sin (2.0 * pi * frequency * n / sampleRate));
-        buffer.setSample (0, n, v);
-        buffer.setSample (1, n, -0.5f * v);
-    }
-    return buffer;
-}
+using test::sine;
 
 juce::AudioBuffer<float> constant (int numSamples, float value)
 {

@@ -6,6 +6,7 @@
 // which writes tests/editor/reference/*.png instead of comparing.
 
 #include "editor/Window.h"
+#include "plugin/ProcessorFixture.h"
 #include "widgets/Render.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +90,7 @@ TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
     playAndRefresh (w);
     expectMatchesReference (w.snapshot(), "window-default-" + suffix);
 
-    const auto set = [&] (const char* id, float plain)
-    {
-        auto* parameter = w.processor.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-    };
+    const auto set = [&] (const char* id, float plain) { test::setPlain (w.processor, id, plain); };
     set ("type", 3.0f);
     set ("gain", 6.0f);
     set ("boost", 1.0f);

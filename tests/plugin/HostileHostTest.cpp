@@ -9,6 +9,7 @@
 #include <random>
 
 using test::getPlain;
+using test::noise;
 using test::setPlain;
 
 namespace
@@ -20,17 +21,6 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
             if (! std::isfinite (buffer.getSample (ch, n)))
                 return false;
     return true;
-}
-
-juce::AudioBuffer<float> noise (int numSamples, unsigned seed, float amplitude = 0.8f)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < numSamples; ++n)
-            buffer.setSample (ch, n, uniform (random));
-    return buffer;
 }
 
 void driveHard (ThisPluginAudioProcessor& p, float type, float oversampling)

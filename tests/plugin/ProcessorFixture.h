@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Signals.h"
 #include "plugin/PluginProcessor.h"
-
-#include <cmath>
 
 namespace test
 {
@@ -16,21 +15,6 @@ inline void setPlain (ThisPluginAudioProcessor& processor, const char* id, float
 inline float getPlain (ThisPluginAudioProcessor& processor, const char* id)
 {
     return processor.apvts.getRawParameterValue (id)->load();
-}
-
-/** A stereo sine (right channel at half amplitude, inverted). */
-inline juce::AudioBuffer<float> sine (int numSamples, double frequency, double sampleRate, float amplitude,
-                                      int startSample = 0)
-{
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto phase = 2.0 * 3.14159265358979323846 * frequency * (n + startSample) / sampleRate;
-        const auto v = static_cast<float> (amplitude * std::sin (phase));
-        buffer.setSample (0, n, v);
-        buffer.setSample (1, n, -0.5f * v);
-    }
-    return buffer;
 }
 
 inline void process (ThisPluginAudioProcessor& processor, juce::AudioBuffer<float>& buffer)

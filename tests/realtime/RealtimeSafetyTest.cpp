@@ -1,7 +1,7 @@
 // processBlock must not allocate, free or take a lock. This executable replaces the C allocator's entry points
 // and pthread_mutex_lock with counting wrappers that are armed only around processBlock on this thread.
 
-#include "plugin/PluginProcessor.h"
+#include "plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +87,7 @@ extern "C"
 
 namespace
 {
-void setPlain (ThisPluginAudioProcessor& p, const char* id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using test::setPlain;
 
 struct Counts
 {

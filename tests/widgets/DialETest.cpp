@@ -1,5 +1,5 @@
 #include "widgets/DialE.h"
-#include "plugin/PluginProcessor.h"
+#include "plugin/ProcessorFixture.h"
 #include "widgets/HeaderButtons.h"
 #include "widgets/Render.h"
 #include "widgets/TextInk.h"
@@ -23,11 +23,7 @@ struct Dial
         dial.attach (processor.apvts, pick (defs), pick (defs).id, origin, sizeType);
     }
 
-    void setPlain (float value)
-    {
-        auto* parameter = processor.apvts.getParameter (dial.getComponentID());
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void setPlain (float value) { test::setPlain (processor, dial.getComponentID().toRawUTF8(), value); }
 
     // The pixel on the arc's centre line at a clock angle (radians clockwise from 12 o'clock).
     juce::Point<int> onArc (float angle) const
