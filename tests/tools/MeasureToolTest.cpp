@@ -107,3 +107,26 @@ TEST (MeasureTool, FiguresStayWithinTheirRegressionBounds)
         EXPECT_NEAR (values[1], at48[1], 0.05) << rate << " at 40 Hz";
     }
 }
+
+TEST (MeasureTool, ReadmeTableIsReplacedAndTheRestOfTheFileKept)
+{
+    const auto readme = juce::File::createTempFile (".md");
+    const juce::String before = "# Title\n\nText with\nseveral lines.\n\n<!-- quality:begin -->\nold table\n";
+    const juce::String after = "<!-- quality:end -->\n\nMore text.\n";
+    ASSERT_TRUE (readme.replaceWithText (before + after, false, false, "\n"));
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (
+        process.start (juce::StringArray { VEXA_MEASURE_EXE, "--readme", readme.getFullPathName() }));
+    process.readAllProcessOutput();
+    process.waitForProcessToFinish (300000);
+    EXPECT_EQ (process.getExitCode(), 0u);
+
+    const auto text = readme.loadFileAsString();
+    readme.deleteFile();
+    EXPECT_TRUE (text.startsWith (before.upToFirstOccurrenceOf ("old table", false, false)));
+    EXPECT_TRUE (text.endsWith (after));
+    EXPECT_FALSE (text.contains ("old table"));
+    EXPECT_TRUE (text.contains ("| Hard Clip |"));
+    EXPECT_FALSE (text.containsChar ('\r')) << "line endings changed";
+}

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-TEST (Spectrum, MixedRadixTransformMatchesTheDirectSum)
+TEST (Spectrum, TransformOfAnyLengthMatchesTheDirectSum)
 {
     std::mt19937 random (5);
     std::uniform_real_distribution<double> uniform (-1.0, 1.0);

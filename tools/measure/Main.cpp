@@ -256,8 +256,10 @@ bool writeIntoReadme (const juce::File& readme, const std::string& table)
     const int from = text.indexOf (begin), to = text.indexOf (end);
     if (from < 0 || to < from)
         return false;
+    // Written as read: JUCE's default would turn every line ending of the file into CRLF.
     return readme.replaceWithText (text.substring (0, from + begin.length()) + "\n" + juce::String (table)
-                                   + text.substring (to));
+                                       + text.substring (to),
+                                   false, false, "\n");
 }
 } // namespace
 
