@@ -1,6 +1,7 @@
 // vexa-measure: the plug-in's sound quality in numbers. Runs test signals through the processor and prints
 // aliasing, latency, mix and DC figures as a Markdown table; --readme FILE replaces the table in a README.
 
+#include "common/CommandLine.h"
 #include "dsp/ParameterIds.h"
 #include "measure/Spectrum.h"
 #include "plugin/Parameters.h"
@@ -265,34 +266,32 @@ bool writeIntoReadme (const juce::File& readme, const std::string& table)
 
 int main (int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (argv[i]);
-
-    if (args.contains ("--help") || args.contains ("-h"))
+    vexa::CommandLine commandLine (
+        "vexa-measure", "[options]",
+        "Prints aliasing, latency, mix and DC figures of the zyl Vexa chain as Markdown.",
+        {
+            { "--readme", "FILE",
+              "also write the tables into FILE, between <!-- quality:begin --> and\n<!-- quality:end -->" },
+            { "-h|--help", "", "show this text" },
+        });
+    if (! commandLine.parse (juce::ArgumentList (argc, argv)))
+        return commandLine.fail (vexa::CommandLine::badArgument, commandLine.error());
+    if (commandLine.has ("-h|--help"))
     {
-        std::cout << "Usage: vexa-measure [--readme README.md]\n"
-                     "Prints aliasing, latency, mix and DC figures of the zyl Vexa chain as Markdown; with "
-                     "--readme\n"
-                     "the table between <!-- quality:begin --> and <!-- quality:end --> is replaced.\n";
+        std::cout << commandLine.usage();
         return 0;
     }
 
+    juce::ScopedJuceInitialiser_GUI juce;
     const auto table = measureAll();
     std::cout << table;
 
-    const int readmeIndex = args.indexOf ("--readme");
-    if (readmeIndex >= 0)
+    if (commandLine.has ("--readme"))
     {
-        const juce::File readme =
-            juce::File::getCurrentWorkingDirectory().getChildFile (args[readmeIndex + 1]);
+        const auto readme =
+            juce::File::getCurrentWorkingDirectory().getChildFile (commandLine.value ("--readme"));
         if (! writeIntoReadme (readme, table))
-        {
-            std::cerr << "vexa-measure: error: " << readme.getFullPathName() << " has no quality markers"
-                      << std::endl;
-            return 1;
-        }
+            return commandLine.fail (1, readme.getFullPathName() + " has no quality markers");
     }
     return 0;
 }

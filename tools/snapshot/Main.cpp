@@ -1,6 +1,7 @@
 // vexa-snapshot: renders the plug-in's window to a PNG without a display. A signal runs through the processor
 // while the editor is open, so the meters and the scope show what they would in a host.
 
+#include "common/CommandLine.h"
 #include "common/DefaultSignal.h"
 #include "common/ParameterText.h"
 #include "editor/PluginEditor.h"
@@ -12,27 +13,26 @@
 
 namespace
 {
-int fail (int code, const juce::String& message)
+vexa::CommandLine snapshotCommandLine()
 {
-    std::cerr << "vexa-snapshot: error: " << message << std::endl;
-    return code;
+    return vexa::CommandLine (
+        "vexa-snapshot", "[options]",
+        "Writes a PNG of the zyl Vexa window after running a signal through the processor.",
+        {
+            { "-o|--output", "FILE", "the PNG to write (default vexa-window.png)" },
+            { "-s|--set", "ID=VALUE",
+              "set a parameter, as in vexa-render (e.g. --set gain=6 --set type=Tanh)" },
+            { "-c|--scale", "FACTOR", "window scale, 0.5 to 4 (default 1)" },
+            { "-g|--signal", "NAME",
+              "'music' (built-in chord and drums, default), 'sine' (0 dBFS, 997 Hz)\nor 'silence'" },
+            { "--gui-cost", "SECONDS",
+              "instead of a picture, show the window on the display for this long\n"
+              "(1 to 600) while audio runs in real time, and print the CPU it costs\n"
+              "and its paint time per frame" },
+            { "--empty-window", "", "with --gui-cost: measure an empty window of the same size instead" },
+            { "-h|--help", "", "show this text" },
+        });
 }
-
-const char* const usage =
-    "Usage: vexa-snapshot [options]\n"
-    "\n"
-    "Writes a PNG of the zyl Vexa window after running a signal through the processor.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output FILE     the PNG to write (default vexa-window.png)\n"
-    "  -s, --set ID=VALUE    set a parameter, as in vexa-render (e.g. --set gain=6 --set type=Tanh)\n"
-    "  -c, --scale FACTOR    window scale, 0.5 to 4 (default 1)\n"
-    "  -g, --signal NAME     'music' (built-in chord and drums, default), 'sine' (0 dBFS, 997 Hz) or "
-    "'silence'\n"
-    "  --gui-cost SECONDS    instead of a picture, show the window on the display for this long while audio\n"
-    "                        runs in real time, and print the CPU it costs and its paint time per frame\n"
-    "  --empty-window        with --gui-cost: measure an empty window of the same size instead (the floor)\n"
-    "  -h, --help            show this text\n";
 
 juce::AudioBuffer<float> makeSignal (const juce::String& name, double sampleRate)
 {
@@ -56,56 +56,48 @@ juce::AudioBuffer<float> makeSignal (const juce::String& name, double sampleRate
 
 int run (const juce::StringArray& args)
 {
-    auto output = juce::File::getCurrentWorkingDirectory().getChildFile ("vexa-window.png");
-    float scale = 1.0f;
-    juce::String signal = "music";
-    std::vector<std::pair<juce::String, juce::String>> settings;
-    double guiCostSeconds = 0.0;
-    bool emptyWindow = false;
-
-    for (int i = 0; i < args.size(); ++i)
+    auto commandLine = snapshotCommandLine();
+    const auto fail = [&] (int code, const juce::String& message)
+    { return commandLine.fail (code, message); };
+    if (! commandLine.parse (juce::ArgumentList ("vexa-snapshot", args)))
+        return fail (vexa::CommandLine::badArgument, commandLine.error());
+    if (commandLine.has ("-h|--help"))
     {
-        const auto& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (arg == "-h" || arg == "--help")
-        {
-            std::cout << usage;
-            return 0;
-        }
-        if (arg == "--empty-window")
-        {
-            emptyWindow = true;
-            continue;
-        }
-        if (! hasValue)
-            return fail (2, "unknown or incomplete option '" + arg + "' (see --help)");
+        std::cout << commandLine.usage();
+        return 0;
+    }
 
-        const auto value = args[++i];
-        if (arg == "-o" || arg == "--output")
-            output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (arg == "-c" || arg == "--scale")
-        {
-            scale = value.getFloatValue();
-            if (! value.containsOnly ("0123456789.") || scale < 0.5f || scale > 4.0f)
-                return fail (2, "scale must be from 0.5 to 4, got '" + value + "'");
-        }
-        else if (arg == "-g" || arg == "--signal")
-        {
-            if (value != "music" && value != "sine" && value != "silence")
-                return fail (2, "signal must be music, sine or silence, got '" + value + "'");
-            signal = value;
-        }
-        else if (arg == "--gui-cost")
-        {
-            guiCostSeconds = value.getDoubleValue();
-            if (! value.containsOnly ("0123456789.") || guiCostSeconds < 1.0 || guiCostSeconds > 600.0)
-                return fail (2, "gui-cost takes 1 to 600 seconds, got '" + value + "'");
-        }
-        else if ((arg == "-s" || arg == "--set") && value.contains ("="))
-            settings.emplace_back (value.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                   value.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
-        else
-            return fail (2, "unknown or incomplete option '" + arg + "' (see --help)");
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (
+        commandLine.value ("-o|--output", "vexa-window.png"));
+
+    const auto scaleText = commandLine.value ("-c|--scale", "1");
+    const float scale = scaleText.getFloatValue();
+    if (! scaleText.containsOnly ("0123456789.") || scale < 0.5f || scale > 4.0f)
+        return fail (vexa::CommandLine::badArgument, "scale must be from 0.5 to 4, got '" + scaleText + "'");
+
+    const auto signal = commandLine.value ("-g|--signal", "music");
+    if (signal != "music" && signal != "sine" && signal != "silence")
+        return fail (vexa::CommandLine::badArgument,
+                     "signal must be music, sine or silence, got '" + signal + "'");
+
+    double guiCostSeconds = 0.0;
+    if (commandLine.has ("--gui-cost"))
+    {
+        const auto text = commandLine.value ("--gui-cost");
+        guiCostSeconds = text.getDoubleValue();
+        if (! text.containsOnly ("0123456789.") || guiCostSeconds < 1.0 || guiCostSeconds > 600.0)
+            return fail (vexa::CommandLine::badArgument,
+                         "gui-cost takes 1 to 600 seconds, got '" + text + "'");
+    }
+    const bool emptyWindow = commandLine.has ("--empty-window");
+
+    std::vector<std::pair<juce::String, juce::String>> settings;
+    for (const auto& assignment : commandLine.values ("-s|--set"))
+    {
+        if (! assignment.contains ("="))
+            return fail (vexa::CommandLine::badArgument, "--set needs ID=VALUE, got '" + assignment + "'");
+        settings.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
+                               assignment.fromFirstOccurrenceOf ("=", false, false).trim().unquoted());
     }
 
     ThisPluginAudioProcessor processor;
@@ -113,11 +105,11 @@ int run (const juce::StringArray& args)
     {
         auto* parameter = processor.apvts.getParameter (id);
         if (parameter == nullptr)
-            return fail (2, "unknown parameter id '" + id + "'");
+            return fail (vexa::CommandLine::badArgument, "unknown parameter id '" + id + "'");
         juce::String error;
         const auto normalised = vexa::normalisedValueFor (id, text, error);
         if (! normalised)
-            return fail (2, id + ": " + error);
+            return fail (vexa::CommandLine::badArgument, id + ": " + error);
         parameter->setValueNotifyingHost (*normalised);
     }
 
@@ -187,7 +179,8 @@ int main (int argc, char* argv[])
 
     for (int i = 1; i < argc; ++i)
         if (juce::String (argv[i]) == "--gui-cost" && ! vexa::prepareDisplayWithoutWindowManager())
-            return fail (1, "--gui-cost shows the window: it needs a display (e.g. run it under xvfb-run)");
+            return snapshotCommandLine().fail (
+                1, "--gui-cost shows the window: it needs a display (e.g. run it under xvfb-run)");
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::StringArray args;

@@ -1,0 +1,124 @@
+#include "common/CommandLine.h"
+
+#include <iostream>
+
+namespace vexa
+{
+
+CommandLine::CommandLine (juce::String toolName, juce::String synopsis, juce::String description,
+                          std::vector<CommandOption> options, juce::String footer)
+    : tool (std::move (toolName))
+    , synopsisText (std::move (synopsis))
+    , descriptionText (std::move (description))
+    , footerText (std::move (footer))
+    , declared (std::move (options))
+{
+}
+
+const CommandOption* CommandLine::find (const juce::String& name) const
+{
+    for (const auto& option : declared)
+        if (juce::StringArray::fromTokens (option.names, "|", "").contains (name))
+            return &option;
+    return nullptr;
+}
+
+bool CommandLine::parse (const juce::ArgumentList& arguments, int maxPositional)
+{
+    given.clear();
+    positionalArguments.clear();
+    parseError = {};
+
+    const auto bad = [this] (const juce::String& message)
+    {
+        parseError = message;
+        return false;
+    };
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+        if (! argument.isOption())
+        {
+            if (positionalArguments.size() >= maxPositional)
+                return bad (maxPositional == 0 ? "unexpected argument '" + argument.text + "' (see --help)"
+                                               : "too many arguments: '" + argument.text + "' (see --help)");
+            positionalArguments.add (argument.text);
+            continue;
+        }
+
+        const bool attached = argument.isLongOption() && argument.text.containsChar ('=');
+        const auto name = attached ? argument.text.upToFirstOccurrenceOf ("=", false, false) : argument.text;
+        const auto* option = find (name);
+        if (option == nullptr)
+            return bad ("unknown option '" + name + "' (see --help)");
+
+        if (option->valueName.isEmpty())
+        {
+            if (attached)
+                return bad (name + " takes no value");
+            given.emplace_back (option, juce::String());
+            continue;
+        }
+
+        if (attached)
+            given.emplace_back (option, argument.getLongOptionValue());
+        else if (i + 1 < arguments.size() && ! arguments[i + 1].isOption())
+            given.emplace_back (option, arguments[++i].text);
+        else
+            return bad (name + " needs a value (" + option->valueName + ")");
+    }
+    return true;
+}
+
+bool CommandLine::has (const juce::String& names) const
+{
+    for (const auto& [option, value] : given)
+        if (option->names == names)
+            return true;
+    return false;
+}
+
+juce::StringArray CommandLine::values (const juce::String& names) const
+{
+    juce::StringArray found;
+    for (const auto& [option, value] : given)
+        if (option->names == names)
+            found.add (value);
+    return found;
+}
+
+juce::String CommandLine::value (const juce::String& names, const juce::String& fallback) const
+{
+    const auto found = values (names);
+    return found.isEmpty() ? fallback : found[found.size() - 1];
+}
+
+juce::String CommandLine::usage() const
+{
+    constexpr int helpColumn = 24;
+    juce::String text;
+    text << "Usage: " << tool << " " << synopsisText << "\n\n" << descriptionText << "\n\nOptions:\n";
+    for (const auto& option : declared)
+    {
+        auto left = "  " + option.names.replace ("|", ", ");
+        if (option.valueName.isNotEmpty())
+            left << " " << option.valueName;
+        const auto lines = juce::StringArray::fromLines (option.help);
+        text << left.paddedRight (' ', helpColumn - 1) << " " << lines[0] << "\n";
+        for (int i = 1; i < lines.size(); ++i)
+            text << juce::String().paddedRight (' ', helpColumn) << lines[i] << "\n";
+    }
+    if (footerText.isNotEmpty())
+        text << "\n" << footerText << "\n";
+    text << "\nExit status: 0 on success, 1 on a failure, " << badArgument << " on a bad argument.\n";
+    return text;
+}
+
+int CommandLine::fail (int exitStatus, const juce::String& message) const
+{
+    std::cerr << tool << ": error: " << message << std::endl;
+    return exitStatus;
+}
+
+} // namespace vexa
