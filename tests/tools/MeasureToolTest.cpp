@@ -2,6 +2,8 @@
 // figure the chain gives today, so a change that makes the sound worse fails here. A missing table or row fails
 // too.
 
+#include "tools/RunTool.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -9,12 +11,7 @@ namespace
 {
 juce::StringArray measure()
 {
-    juce::ChildProcess process;
-    if (! process.start (juce::StringArray { VEXA_MEASURE_EXE }))
-        return {};
-    auto lines = juce::StringArray::fromLines (process.readAllProcessOutput());
-    process.waitForProcessToFinish (300000);
-    return lines;
+    return juce::StringArray::fromLines (test::runTool (VEXA_MEASURE_EXE, {}, 300000).output);
 }
 
 // The table rows under the paragraph that starts with `heading`, up to the next paragraph.
@@ -115,12 +112,8 @@ TEST (MeasureTool, ReadmeTableIsReplacedAndTheRestOfTheFileKept)
     const juce::String after = "<!-- quality:end -->\n\nMore text.\n";
     ASSERT_TRUE (readme.replaceWithText (before + after, false, false, "\n"));
 
-    juce::ChildProcess process;
-    ASSERT_TRUE (
-        process.start (juce::StringArray { VEXA_MEASURE_EXE, "--readme", readme.getFullPathName() }));
-    process.readAllProcessOutput();
-    process.waitForProcessToFinish (300000);
-    EXPECT_EQ (process.getExitCode(), 0u);
+    const auto run = test::runTool (VEXA_MEASURE_EXE, { "--readme", readme.getFullPathName() }, 300000);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
 
     const auto text = readme.loadFileAsString();
     readme.deleteFile();

@@ -1,29 +1,16 @@
 // The render tool as a user runs it: a child process with arguments, an exit code, a file and a summary.
 
 #include "common/DefaultSignal.h"
+#include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
-struct Run
+test::ToolRun runTool (const juce::StringArray& args)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runTool (juce::StringArray args)
-{
-    args.insert (0, VEXA_RENDER_EXE);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
+    return test::runTool (VEXA_RENDER_EXE, args);
 }
 
 struct Folder

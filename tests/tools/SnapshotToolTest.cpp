@@ -1,19 +1,17 @@
 // The snapshot tool as a user runs it: a PNG of the window at the asked scale.
 
+#include "tools/RunTool.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-int runSnapshot (juce::StringArray args, juce::String& output)
+int runSnapshot (const juce::StringArray& args, juce::String& output)
 {
-    args.insert (0, VEXA_SNAPSHOT_EXE);
-    juce::ChildProcess process;
-    if (! process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return -1;
-    output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return (int) process.getExitCode();
+    const auto run = test::runTool (VEXA_SNAPSHOT_EXE, args);
+    output = run.output;
+    return run.exitCode;
 }
 } // namespace
 

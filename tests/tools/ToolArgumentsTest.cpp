@@ -1,29 +1,16 @@
 // The three tools read their command lines one way: the same help layout, the same one-line error and exit
 // status 2 for a bad argument.
 
+#include "tools/RunTool.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 namespace
 {
-struct Run
+test::ToolRun run (const char* exe, const juce::StringArray& args)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run run (const char* exe, const juce::StringArray& args)
-{
-    juce::StringArray command { exe };
-    command.addArray (args);
-    juce::ChildProcess process;
-    Run result;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
+    return test::runTool (exe, args);
 }
 
 struct Tool
