@@ -1,11 +1,11 @@
 #pragma once
 
 #include "displays/SectionLevelMeter.h"
-#include "widgets/HintRegistry.h"
 #include "sections/HeaderZylarD.h"
 #include "sections/SectionControl.h"
 #include "sections/SectionFooter.h"
 #include "sections/SectionScope.h"
+#include "widgets/HintRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/HintRegistry.h"
 #include "widgets/ColourTable.h"
+#include "widgets/HintRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,5 @@
-#include "widgets/HintRegistry.h"
 #include "widgets/HintBox.h"
+#include "widgets/HintRegistry.h"
 #include "widgets/Labels.h"
 #include "widgets/Render.h"
 #include "widgets/TextInk.h"
