@@ -15,7 +15,7 @@ ShaperScope::ShaperScope (juce::AudioProcessorValueTreeState* tree, InputRange* 
                  { frame, palette::grey37 },
                  { curve, palette::accent },
                  { curveInactive, palette::grey78 },
-                 { unusedCurveHalf, juce::Colour (0x805FB4FF) } })
+                 { unusedCurveHalf, palette::halfAlpha (palette::accent) } })
 {
     if (valueTree != nullptr)
     {
