@@ -7,11 +7,13 @@
 namespace
 {
 // 20 log10(v) for v > 0 to within 1e-3 dB: log2 from the exponent bits and an atanh series of the mantissa.
-// Only decides whether the exact logarithm is needed; it never becomes a published level.
+// Only decides whether the exact logarithm is needed; it never becomes a published level. Infinity is taken
+// as the largest float, as levelInDb takes it (frexp has no exponent for it).
 float roughLevelInDb (float v) noexcept
 {
     int exponent = 0;
-    const float mantissa = std::frexp (v, &exponent); // v = mantissa * 2^exponent, mantissa in [0.5, 1)
+    const float mantissa = std::frexp (std::min (v, std::numeric_limits<float>::max()),
+                                       &exponent); // v = mantissa * 2^exponent, mantissa in [0.5, 1)
     const float t = (mantissa - 1.0f) / (mantissa + 1.0f);
     const float t2 = t * t;
     const float ln =
@@ -78,7 +80,7 @@ void LevelMeterSource::process (const juce::AudioBuffer<float>& buffer) noexcept
             if (next == end)
                 break;
 
-            const float x = std::min (samples[next], std::numeric_limits<float>::max()); // as levelInDb
+            const float x = samples[next];
             const float d = roughLevelInDb (x) + 0.01f >= std::min (fast.levelDb, held.levelDb)
                                 ? levelInDb (x)
                                 : belowEverything;

@@ -1,5 +1,8 @@
 #include "plugin/Parameters.h"
+
 #include "dsp/ParameterIds.h"
+
+#include <iterator>
 
 namespace th
 {
@@ -37,10 +40,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterL
 
 juce::StringArray Parameters::ids()
 {
-    juce::StringArray all;
-    for (const auto* id : ids::all)
-        all.add (id);
-    return all;
+    return juce::StringArray (ids::all, (int) std::size (ids::all));
 }
 
 } // namespace th

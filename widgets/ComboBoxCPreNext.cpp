@@ -1,4 +1,6 @@
 #include "widgets/ComboBoxCPreNext.h"
+
+#include "widgets/HintRegistry.h"
 #include "widgets/Palette.h"
 
 namespace zyl
@@ -135,8 +137,7 @@ void ComboBoxCWithPreNextButton::setActive (bool active)
 void ComboBoxCWithPreNextButton::mouseEnter (const juce::MouseEvent&)
 {
     hintShown = true;
-    if (hintTarget != nullptr)
-        *hintTarget = getComponentID();
+    reportHover (hintTarget, getComponentID());
 }
 
 void ComboBoxCWithPreNextButton::mouseExit (const juce::MouseEvent& event)
@@ -144,8 +145,7 @@ void ComboBoxCWithPreNextButton::mouseExit (const juce::MouseEvent& event)
     // Leaving one part for another (or for the 1 px gap between them) is still hovering the compound.
     if (! hintShown || contains (event.getEventRelativeTo (this).position.toInt()))
         return;
-    if (hintTarget != nullptr)
-        *hintTarget = {};
+    reportHover (hintTarget, {});
     hintShown = false;
 }
 

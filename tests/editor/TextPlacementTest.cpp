@@ -77,16 +77,9 @@ TEST_P (TextPlacement, EveryTextSitsCentredInItsBoxInTheEmbeddedFace)
 {
     const float scale = GetParam();
     test::Window w (scale);
-    // The meters' readouts show numbers only after a signal: give the input meter one.
-    juce::AudioBuffer<float> block (2, 512);
-    for (int n = 0; n < 512; ++n)
-        for (int ch = 0; ch < 2; ++ch)
-            block.setSample (ch, n, 0.5f * (float) std::sin (0.1 * n));
-    juce::MidiBuffer midi;
+    // The meters' readouts show numbers only after a signal.
     w.processor.prepareToPlay (48000.0, 512);
-    w.processor.processBlock (block, midi);
-    test::pump (250);
-    w.editor->refresh();
+    w.playAndRefresh();
 
     const auto image = w.snapshot();
     test::dump (image, "text-placement-" + juce::String (scale));

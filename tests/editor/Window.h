@@ -4,6 +4,8 @@
 #include "editor/SettingsFile.h"
 #include "plugin/PluginProcessor.h"
 
+#include <cmath>
+
 namespace test
 {
 
@@ -28,6 +30,35 @@ struct Window
     juce::Rectangle<int> boundsOf (juce::Component& c)
     {
         return content().getLocalArea (&c, c.getLocalBounds());
+    }
+
+    /** Runs a 440 Hz sine at half scale through the processor for 0.2 s, then brings every display up to date at
+        once, in the order their timers would, without letting the message loop run in between. */
+    void playAndRefresh()
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        int n = 0;
+        for (int b = 0; b < 19; ++b)
+        {
+            for (int i = 0; i < 512; ++i, ++n)
+                for (int ch = 0; ch < 2; ++ch)
+                    block.setSample (
+                        ch, i,
+                        0.5f
+                            * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * n / 48000.0));
+            processor.processBlock (block, midi);
+        }
+        auto& c = content();
+        c.scope.shaperScope.refresh();
+        c.scope.refresh();
+        c.control.refresh();
+        for (auto& meter : c.meter.meters)
+            meter.refresh();
+        for (auto& label : c.meter.peakLabels)
+            label.refresh();
+        c.meter.refresh();
+        editor->refresh();
     }
 
     juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }

@@ -20,34 +20,6 @@ juce::File referenceFile (const juce::String& name)
     return juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference").getChildFile (name + ".png");
 }
 
-/** Runs a 440 Hz sine at half scale through the processor for 0.2 s, then brings every display up to date at
-    once, in the order their timers would, without letting the message loop run in between. */
-void playAndRefresh (test::Window& w)
-{
-    juce::AudioBuffer<float> block (2, 512);
-    juce::MidiBuffer midi;
-    int n = 0;
-    for (int b = 0; b < 19; ++b)
-    {
-        for (int i = 0; i < 512; ++i, ++n)
-            for (int ch = 0; ch < 2; ++ch)
-                block.setSample (
-                    ch, i,
-                    0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * n / 48000.0));
-        w.processor.processBlock (block, midi);
-    }
-    auto& c = w.content();
-    c.scope.shaperScope.refresh();
-    c.scope.refresh();
-    c.control.refresh();
-    for (auto& meter : c.meter.meters)
-        meter.refresh();
-    for (auto& label : c.meter.peakLabels)
-        label.refresh();
-    c.meter.refresh();
-    w.editor->refresh();
-}
-
 void expectMatchesReference (const juce::Image& image, const juce::String& name)
 {
     const auto file = referenceFile (name);
@@ -87,7 +59,7 @@ TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
     test::Window w (scale);
     w.processor.prepareToPlay (48000.0, 512);
 
-    playAndRefresh (w);
+    w.playAndRefresh();
     expectMatchesReference (w.snapshot(), "window-default-" + suffix);
 
     const auto set = [&] (const char* id, float plain) { test::setPlain (w.processor, id, plain); };
@@ -97,7 +69,7 @@ TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
     set ("offset", 0.25f);
     set ("mix", 80.0f);
     test::pump (250);
-    playAndRefresh (w);
+    w.playAndRefresh();
     expectMatchesReference (w.snapshot(), "window-changed-" + suffix);
 }
 

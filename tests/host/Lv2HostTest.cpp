@@ -2,6 +2,7 @@
 // with the VST3 module: the same parameters, the same state and the same audio.
 
 #include "host/HostedTestHelpers.h"
+#include "plugin/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +288,7 @@ TEST (HostedLv2, StateSavedInOneFormatRestoresInTheOther)
     vexa::pumpMessages (50);
 
     expectNonDefaults (*lv2Target, "VST3 state in the LV2");
-    for (const auto& id : vexa::parameterIds())
+    for (const auto& id : th::Parameters::ids())
         EXPECT_EQ (host::text (*vst3Target, id.toRawUTF8()), host::text (*vst3Source, id.toRawUTF8()))
             << "LV2 state in the VST3: " << id;
 }

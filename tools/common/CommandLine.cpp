@@ -115,9 +115,9 @@ juce::String CommandLine::usage() const
     return text;
 }
 
-int CommandLine::fail (int exitStatus, const juce::String& message) const
+int CommandLine::fail (const juce::String& toolName, int exitStatus, const juce::String& message)
 {
-    std::cerr << tool << ": error: " << message << std::endl;
+    std::cerr << toolName << ": error: " << message << std::endl;
     return exitStatus;
 }
 

@@ -43,7 +43,10 @@ public:
     juce::String usage() const;
 
     /** Prints the one-line error message on stderr and returns the exit status to use. */
-    int fail (int exitStatus, const juce::String& message) const;
+    int fail (int exitStatus, const juce::String& message) const { return fail (tool, exitStatus, message); }
+
+    /** The same for a tool whose command line was read elsewhere: "<tool>: error: <message>". */
+    static int fail (const juce::String& toolName, int exitStatus, const juce::String& message);
 
 private:
     const CommandOption* find (const juce::String& name) const;

@@ -1,9 +1,8 @@
 #include "hosting/HostedVexa.h"
 
-#include "dsp/ParameterIds.h"
+#include "plugin/Parameters.h"
 
 #include <cstdlib>
-#include <iterator>
 
 namespace vexa
 {
@@ -120,12 +119,6 @@ std::optional<Found> find (const juce::File& bundle, juce::String& error)
 }
 } // namespace
 
-const juce::StringArray& parameterIds()
-{
-    static const juce::StringArray ids (th::ids::all, (int) std::size (th::ids::all));
-    return ids;
-}
-
 BundleFormat formatOf (const juce::File& bundle)
 {
     if (bundle.hasFileExtension ("vst3"))
@@ -188,7 +181,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
 {
-    const int index = parameterIds().indexOf (id);
+    const int index = th::Parameters::ids().indexOf (id);
     const auto& parameters = instance.getParameters();
 
     if (index < 0)

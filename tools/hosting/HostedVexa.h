@@ -10,10 +10,6 @@
 namespace vexa
 {
 
-/** The plug-in's parameter ids in the order the host lists them. A hosted VST3 module exposes only names and
-    indices, so the host side maps our ids to indices through this list. */
-const juce::StringArray& parameterIds();
-
 /** The plug-in formats a bundle can hold, told by the bundle's extension. */
 enum class BundleFormat
 {

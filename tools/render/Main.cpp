@@ -1,8 +1,10 @@
 // vexa-render: renders audio through the built zyl Vexa plug-in, its VST3 module or its LV2 bundle, loaded
 // through JUCE's VST3 or LV2 hosting the same way a DAW loads it, and reports what the host sees.
 
+#include "common/CommandLine.h"
 #include "common/DefaultSignal.h"
 #include "hosting/HostedVexa.h"
+#include "plugin/Parameters.h"
 #include "render/RenderOptions.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,12 +16,11 @@
 namespace
 {
 constexpr int exitFailure = 1;
-constexpr int exitBadArgument = 2;
+constexpr int exitBadArgument = vexa::CommandLine::badArgument;
 
 int fail (int code, const juce::String& message)
 {
-    std::cerr << "vexa-render: error: " << message << std::endl;
-    return code;
+    return vexa::CommandLine::fail ("vexa-render", code, message);
 }
 
 juce::String dbfs (float linear)
@@ -233,7 +234,7 @@ int run (const juce::StringArray& args)
         auto* parameter = vexa::findParameter (*plugin, id);
         if (parameter == nullptr)
             return fail (exitBadArgument, "unknown parameter id '" + id + "'; ids are "
-                                              + vexa::parameterIds().joinIntoString (" "));
+                                              + th::Parameters::ids().joinIntoString (" "));
 
         const auto value = vexa::normalisedValueFor (id, text, error);
         if (! value)
@@ -271,7 +272,7 @@ int run (const juce::StringArray& args)
               << juce::String ((double) input->audio.getNumSamples() / input->sampleRate, 2) << " s at "
               << input->sampleRate << " Hz, block " << options->blockSize << "\n";
     std::cout << "settings as the host shows them:\n";
-    for (const auto& id : vexa::parameterIds())
+    for (const auto& id : th::Parameters::ids())
         if (auto* parameter = vexa::findParameter (*plugin, id))
             std::cout << "  " << parameter->getName (32).paddedRight (' ', 14)
                       << parameter->getCurrentValueAsText() << "\n";
