@@ -57,7 +57,23 @@ void ShaperScope::refresh()
         rangeLow = inputRange->takeMin() * g;
     }
 
+    const auto now = drawn();
+    if (now == lastRefresh)
+        return;
+    lastRefresh = now;
     repaint();
+}
+
+ShaperScope::Drawn ShaperScope::drawn() const
+{
+    Drawn d;
+    d.type = type;
+    d.driveDb = driveDb;
+    d.offset = offset;
+    d.active = active;
+    if (active)
+        d.highlight = pointsWithin (offset + rangeLow, offset + rangeHigh);
+    return d;
 }
 
 float ShaperScope::xFor (float input) const
@@ -79,8 +95,28 @@ float ShaperScope::shape (float input) const
     return curveFunction != nullptr ? curveFunction (input) : 0.0f;
 }
 
-template <typename Keep>
-juce::Path ShaperScope::curvePath (Keep keep) const
+ShaperScope::PointRun ShaperScope::pointsWithin (float low, float high) const
+{
+    // The same float steps as curvePath, so the run names exactly the points it would keep.
+    const float g = driveGain();
+    const float halfSpan = spanFactor * g;
+    const float step = (2.0f * spanFactor * g) / 1000.0f;
+
+    PointRun run { 0, -1 };
+    int i = 0;
+    for (float e = offset - halfSpan; e <= offset + halfSpan; e += step, ++i)
+    {
+        if (low <= e && e <= high)
+        {
+            if (run.last < run.first)
+                run.first = i;
+            run.last = i;
+        }
+    }
+    return run;
+}
+
+juce::Path ShaperScope::curvePath (PointRun run) const
 {
     const float g = driveGain();
     const float halfSpan = spanFactor * g;
@@ -88,9 +124,10 @@ juce::Path ShaperScope::curvePath (Keep keep) const
 
     juce::Path path;
     bool started = false;
-    for (float e = offset - halfSpan; e <= offset + halfSpan; e += step)
+    int i = 0;
+    for (float e = offset - halfSpan; e <= offset + halfSpan; e += step, ++i)
     {
-        if (! keep (e))
+        if (i < run.first || i > run.last)
             continue;
         const juce::Point<float> point (xFor (e), yFor (shape (e)));
         if (! started)
@@ -102,15 +139,14 @@ juce::Path ShaperScope::curvePath (Keep keep) const
     return path;
 }
 
-template <typename Keep>
-const juce::Path& ShaperScope::stroked (StrokedCurve& cache, const std::array<float, 9>& key, Keep keep)
+const juce::Path& ShaperScope::stroked (StrokedCurve& cache, const std::array<float, 9>& key, PointRun run)
 {
     if (! cache.valid || cache.key != key)
     {
         const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
         cache.outline.clear();
         // key[7] is the display's pixel scale, which sets the stroker's accuracy as in Graphics::strokePath.
-        stroke.createStrokedPath (cache.outline, curvePath (keep), {}, key[7]);
+        stroke.createStrokedPath (cache.outline, curvePath (run), {}, key[7]);
         cache.key = key;
         cache.valid = true;
     }
@@ -148,18 +184,16 @@ void ShaperScope::paint (juce::Graphics& g)
     const std::array<float, 9> curveKey { (float) type, driveDb, offset,     w,         h,
                                           0.0f,         0.0f,    pixelScale, spanFactor };
     g.setColour (active ? palette::halfAlpha (colours[curve]) : colours[curveInactive]);
-    g.fillPath (stroked (curveCache, curveKey, [] (float) { return true; }));
+    g.fillPath (stroked (curveCache, curveKey, allPoints));
 
     if (active)
     {
-        const float low = offset + rangeLow;
-        const float high = offset + rangeHigh;
+        const auto run = pointsWithin (offset + rangeLow, offset + rangeHigh);
         auto highlightKey = curveKey;
-        highlightKey[5] = low;
-        highlightKey[6] = high;
+        highlightKey[5] = (float) run.first;
+        highlightKey[6] = (float) run.last;
         g.setColour (colours[curve]);
-        g.fillPath (
-            stroked (highlightCache, highlightKey, [low, high] (float e) { return low <= e && e <= high; }));
+        g.fillPath (stroked (highlightCache, highlightKey, run));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <limits>
 
 namespace th
 {
@@ -34,7 +35,8 @@ public:
 
     void setActive (bool isActive) { active = isActive; }
 
-    /** Reads the parameters and takes the input range, then repaints; the timer calls this every 50 ms. */
+    /** Reads the parameters and takes the input range, then repaints if that changed what the scope draws; the
+        timer calls this every 50 ms. */
     void refresh();
 
     void paint (juce::Graphics& g) override;
@@ -66,12 +68,38 @@ private:
     void timerCallback() override { refresh(); }
     float shape (float input) const;
 
-    template <typename Keep>
-    juce::Path curvePath (Keep keep) const;
+    /** The curve is drawn through 1001 points spaced evenly over the inputs shown; the highlight is the run of
+        them that the input range covers. */
+    struct PointRun
+    {
+        int first = 0, last = -1;
+        bool operator== (const PointRun& o) const { return first == o.first && last == o.last; }
+    };
+    static constexpr PointRun allPoints { 0, std::numeric_limits<int>::max() };
+    PointRun pointsWithin (float low, float high) const;
+    juce::Path curvePath (PointRun run) const;
+
+    /** Everything the pixels depend on besides the size and the colours, as of the last refresh: a refresh that
+        changes none of it (settings untouched, the signal covering the same points) asks for no paint. */
+    struct Drawn
+    {
+        int type = -1;
+        float driveDb = 0.0f, offset = 0.0f;
+        bool active = false;
+        PointRun highlight;
+        bool operator== (const Drawn& o) const
+        {
+            return type == o.type && driveDb == o.driveDb && offset == o.offset && active == o.active
+                   && highlight == o.highlight;
+        }
+    };
+    Drawn lastRefresh;
+    Drawn drawn() const;
 
     /** A stroked path (the outline that strokePath would fill) kept between paints: rebuilding the two
         1001-point curves and stroking them 20 times a second was most of the window's drawing time, while
-        they change only with the settings, the size, the display scale and (the highlight) the input range. */
+        they change only with the settings, the size, the display scale and (the highlight) the points the input
+        range covers. */
     struct StrokedCurve
     {
         std::array<float, 9> key {};
@@ -80,8 +108,7 @@ private:
     };
     StrokedCurve curveCache, highlightCache;
 
-    template <typename Keep>
-    const juce::Path& stroked (StrokedCurve& cache, const std::array<float, 9>& key, Keep keep);
+    const juce::Path& stroked (StrokedCurve& cache, const std::array<float, 9>& key, PointRun run);
 };
 
 } // namespace th

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -133,4 +135,55 @@ TEST (ShaperScope, RangeFollowsDriveAndInactiveIsGreyWithoutHighlight)
     const auto image = s.render();
     EXPECT_TRUE (test::near (s.curveAt (image, 0.0f), juce::Colour (0xFF787878), 12));
     EXPECT_FALSE (isBlue (s.curveAt (image, 0.5f)));
+}
+
+namespace
+{
+/** Counts the scope's repaint requests: JUCE hands every repaint of a component to its cached image first. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int requests = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++requests, false; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++requests, false; }
+    void releaseResources() override {}
+};
+} // namespace
+
+TEST (ShaperScope, AsksForAPaintOnlyWhenWhatItDrawsChanged)
+{
+    Scope s;
+    auto* counter = new RepaintCounter;
+    s.scope.setCachedComponentImage (counter); // the scope owns it from here
+    s.scope.setVisible (true);
+    s.set ("type", 3.0f);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const std::vector<Step> steps {
+        { "first refresh", [] {}, true },
+        { "nothing changed, no signal", [] {}, false },
+        { "a signal", [&] { s.feed (0.5f, -0.25f); }, true },
+        { "the same signal", [&] { s.feed (0.5f, -0.25f); }, false },
+        { "a peak higher by less than the points' spacing", [&] { s.feed (0.5f + 1e-5f, -0.25f); }, false },
+        { "a peak a point higher", [&] { s.feed (0.51f, -0.25f); }, true },
+        { "the signal stops", [] {}, true },
+        { "the curve", [&] { s.set ("type", 1.0f); }, true },
+        { "the drive", [&] { s.set ("gain", 3.0f); }, true },
+        { "the offset", [&] { s.set ("offset", 0.1f); }, true },
+        { "inactive", [&] { s.scope.setActive (false); }, true },
+        { "a signal while inactive (no highlight)", [&] { s.feed (0.5f, -0.25f); }, false },
+        { "active again", [&] { s.scope.setActive (true); }, true },
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        const int before = counter->requests;
+        s.scope.refresh();
+        EXPECT_EQ (counter->requests > before, step.repaints) << step.what;
+    }
 }
