@@ -47,3 +47,44 @@ TEST (SnapshotTool, RejectsBadArguments)
         EXPECT_FALSE (png.getFile().exists());
     }
 }
+
+TEST (SnapshotTool, GuiCostShowsTheWindowAndReportsWhatItCost)
+{
+    // The figures depend on the machine; what must hold anywhere is that the window was shown and painted
+    // while the audio ran, and that the report says so in its documented form.
+    struct Case
+    {
+        juce::StringArray args;
+        const char* start;
+        bool repaints; // the editor repaints 10 times a second; the empty window only when it opens
+    };
+    const Case cases[] {
+        { { "--gui-cost", "1" }, "window at scale 1.00, ", true },
+        { { "--gui-cost", "1", "--signal", "music", "--scale", "2" }, "window at scale 2.00, ", true },
+        { { "--gui-cost", "1", "--empty-window" }, "empty window at scale 1.00, ", false },
+    };
+    for (const auto& [args, start, repaints] : cases)
+    {
+        juce::String output;
+        ASSERT_EQ (runSnapshot (args, output), 0) << output;
+        const auto line = juce::StringArray::fromLines (output.trim()).strings.getLast();
+        EXPECT_TRUE (line.startsWith (start)) << line;
+        const auto number = [&] (const char* before, const char* after) {
+            return line.fromFirstOccurrenceOf (before, false, false)
+                .upToFirstOccurrenceOf (after, false, false);
+        };
+        EXPECT_GT (number ("GUI ", " %").getDoubleValue(), 0.0) << line;
+        EXPECT_GT (number ("audio thread ", " %").getDoubleValue(), 0.0) << line;
+        const auto paints = number ("%), ", " paints/s").getDoubleValue();
+        const auto paintMs = number ("paints/s, ", " ms per paint").getDoubleValue();
+        if (repaints)
+        {
+            EXPECT_GE (paints, 5.0) << line;
+            EXPECT_GT (paintMs, 0.0) << line;
+        }
+        else
+        {
+            EXPECT_EQ (paints, 0.0) << line;
+        }
+    }
+}

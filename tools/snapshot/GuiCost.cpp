@@ -52,12 +52,14 @@ struct FrontProbe : PaintProbe
     }
 };
 
-/** Feeds a 440 Hz sine through the processor in real time until stopped, and keeps its own CPU time. */
+/** Feeds a 440 Hz sine at half scale, or a recording over and over, through the processor in real time until
+    stopped, and keeps its own CPU time. */
 class AudioFeeder
 {
 public:
-    AudioFeeder (juce::AudioProcessor& p)
+    AudioFeeder (juce::AudioProcessor& p, const juce::AudioBuffer<float>* recording)
         : processor (p)
+        , loop (recording)
     {
     }
 
@@ -82,12 +84,20 @@ private:
         juce::MidiBuffer midi;
         double phase = 0.0;
         const double step = juce::MathConstants<double>::twoPi * 440.0 / rate;
+        int loopPosition = 0;
         const auto period = std::chrono::duration<double> (block / rate);
         auto deadline = std::chrono::steady_clock::now();
         while (running)
         {
             for (int n = 0; n < block; ++n)
             {
+                if (loop != nullptr)
+                {
+                    for (int ch = 0; ch < 2; ++ch)
+                        buffer.setSample (ch, n, loop->getSample (ch % loop->getNumChannels(), loopPosition));
+                    loopPosition = (loopPosition + 1) % loop->getNumSamples();
+                    continue;
+                }
                 const auto v = (float) (0.5 * std::sin (phase));
                 phase = std::fmod (phase + step, juce::MathConstants<double>::twoPi);
                 buffer.setSample (0, n, v);
@@ -101,6 +111,7 @@ private:
     }
 
     juce::AudioProcessor& processor;
+    const juce::AudioBuffer<float>* loop;
     std::thread thread;
     std::atomic<bool> running { true };
     std::atomic<double> cpuUsed { 0.0 };
@@ -152,7 +163,8 @@ struct EmptyEditor : juce::AudioProcessorEditor
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 };
 
-GuiCost measure (juce::AudioProcessor& processor, double seconds, float scale, bool empty)
+GuiCost measure (juce::AudioProcessor& processor, double seconds, float scale, bool empty,
+                 const juce::AudioBuffer<float>* recording)
 {
     GuiCost cost;
     processor.prepareToPlay (48000.0, 512);
@@ -184,7 +196,7 @@ GuiCost measure (juce::AudioProcessor& processor, double seconds, float scale, b
         double paintMs = 0.0, cpu = 0.0, audioCpu = 0.0;
         std::chrono::steady_clock::time_point wall;
     };
-    AudioFeeder audio (processor);
+    AudioFeeder audio (processor, recording);
     Reading before, after;
     const auto read = [&] (Reading& r)
     {
@@ -223,14 +235,16 @@ GuiCost measure (juce::AudioProcessor& processor, double seconds, float scale, b
 }
 } // namespace
 
-GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale)
+GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale,
+                        const juce::AudioBuffer<float>* recording)
 {
-    return measure (processor, seconds, scale, false);
+    return measure (processor, seconds, scale, false, recording);
 }
 
-GuiCost measureEmptyWindowCost (juce::AudioProcessor& processor, double seconds, float scale)
+GuiCost measureEmptyWindowCost (juce::AudioProcessor& processor, double seconds, float scale,
+                                const juce::AudioBuffer<float>* recording)
 {
-    return measure (processor, seconds, scale, true);
+    return measure (processor, seconds, scale, true, recording);
 }
 
 } // namespace vexa

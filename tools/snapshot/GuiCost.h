@@ -6,7 +6,8 @@ namespace vexa
 {
 
 /** What an open window costs the machine, measured as a user would see it in a host: the editor shown on the
-    display while an audio thread feeds a 440 Hz sine through processBlock in real time (48 kHz, blocks of 512). */
+    display while an audio thread feeds a 440 Hz sine at half scale (or a recording, looped) through processBlock
+    in real time (48 kHz, blocks of 512). */
 struct GuiCost
 {
     double seconds = 0.0;
@@ -27,13 +28,16 @@ struct GuiCost
     does not reset them when its last other client leaves. Returns false if there is no display. */
 bool prepareDisplayWithoutWindowManager();
 
-/** Opens `processor`'s editor at `scale` in a window and measures for `seconds` after one second of warm-up.
-    Needs a display (e.g. Xvfb). Runs JUCE's message loop on the calling thread, which must be the message
-    thread, and stops it at the end: call it once per process. */
-GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale);
+/** Opens `processor`'s editor at `scale` in a window and measures for `seconds` after one second of warm-up,
+    feeding the sine, or `recording` (48 kHz, looped) if given. Needs a display (e.g. Xvfb). Runs JUCE's message
+    loop on the calling thread, which must be the message thread, and stops it at the end: call it once per
+    process. */
+GuiCost measureGuiCost (juce::AudioProcessor& processor, double seconds, float scale,
+                        const juce::AudioBuffer<float>* recording = nullptr);
 
 /** The same measurement with an empty window of the same size in place of the editor (the audio still runs):
     what JUCE's window machinery costs by itself on this display, the floor under any editor's figure. */
-GuiCost measureEmptyWindowCost (juce::AudioProcessor& processor, double seconds, float scale);
+GuiCost measureEmptyWindowCost (juce::AudioProcessor& processor, double seconds, float scale,
+                                const juce::AudioBuffer<float>* recording = nullptr);
 
 } // namespace vexa

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -28,7 +29,8 @@ vexa::CommandLine snapshotCommandLine()
             { "--gui-cost", "SECONDS",
               "instead of a picture, show the window on the display for this long\n"
               "(1 to 600) while audio runs in real time, and print the CPU it costs\n"
-              "and its paint time per frame" },
+              "and its paint time per frame; the audio is a 440 Hz sine at half scale,\n"
+              "or the --signal named, looped" },
             { "--empty-window", "", "with --gui-cost: measure an empty window of the same size instead" },
             { "-h|--help", "", "show this text" },
         });
@@ -115,8 +117,14 @@ int run (const juce::StringArray& args)
 
     if (guiCostSeconds > 0.0)
     {
-        const auto cost = emptyWindow ? vexa::measureEmptyWindowCost (processor, guiCostSeconds, scale)
-                                      : vexa::measureGuiCost (processor, guiCostSeconds, scale);
+        // A named signal changes level all the time (music) or never (sine, silence); the default sine is the
+        // steady case most of the figures in the README are for.
+        std::optional<juce::AudioBuffer<float>> recording;
+        if (commandLine.has ("-g|--signal"))
+            recording = makeSignal (signal, 48000.0);
+        const auto* loop = recording ? &*recording : nullptr;
+        const auto cost = emptyWindow ? vexa::measureEmptyWindowCost (processor, guiCostSeconds, scale, loop)
+                                      : vexa::measureGuiCost (processor, guiCostSeconds, scale, loop);
         std::cout << (emptyWindow ? "empty " : "")
                   << juce::String::formatted (
                          "window at scale %.2f, %.1f s: GUI %.2f %% of a core (audio thread "
