@@ -55,7 +55,7 @@ class WindowSnapshot : public ::testing::TestWithParam<float>
 TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
 {
     const float scale = GetParam();
-    const juce::String suffix = scale == 1.0f ? "scale1" : "scale2";
+    const juce::String suffix = "scale" + juce::String (scale, scale == std::floor (scale) ? 0 : 1);
     test::Window w (scale);
     w.processor.prepareToPlay (48000.0, 512);
 
@@ -73,5 +73,10 @@ TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
     expectMatchesReference (w.snapshot(), "window-changed-" + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P (AtScale, WindowSnapshot, ::testing::Values (1.0f, 2.0f),
-                          [] (const auto& testInfo) { return testInfo.param == 1.0f ? "One" : "Two"; });
+// 1.3 stands for a window dragged to any size: its edges fall between physical pixels.
+INSTANTIATE_TEST_SUITE_P (AtScale, WindowSnapshot, ::testing::Values (1.0f, 2.0f, 1.3f),
+                          [] (const auto& testInfo) {
+                              return testInfo.param == 1.0f   ? "One"
+                                     : testInfo.param == 2.0f ? "Two"
+                                                              : "OnePointThree";
+                          });
