@@ -10,6 +10,8 @@ SectionLevelMeter::SectionLevelMeter (MeterFeed meterFeed)
     , meters { zyl::LevelMeter (feed.input[0]), zyl::LevelMeter (feed.input[1]),
                zyl::LevelMeter (feed.output[0]), zyl::LevelMeter (feed.output[1]) }
 {
+    // Fills its whole area, so the window behind it is not painted there.
+    setOpaque (colours[0].isOpaque());
     for (auto& meter : meters)
         addAndMakeVisible (meter);
 

@@ -10,6 +10,8 @@ namespace zyl
 HeaderZylarD::HeaderZylarD()
     : captionLabel (juce::String(), juce::String())
 {
+    // Fills its whole area, so the window behind it is not painted there.
+    setOpaque (backgroundColour.isOpaque());
     addAndMakeVisible (captionLabel);
     addAndMakeVisible (powerButton);
     addAndMakeVisible (undoRedo);

@@ -12,6 +12,8 @@ SectionControl::SectionControl (ThisPluginAudioProcessor& owner)
     separator.colours.set (Panel::border, palette::window);
     separator.colours.set (Panel::background, palette::window);
     colours.set (0, palette::control);
+    // Fills its whole area, so the window behind it is not painted there.
+    setOpaque (colours[0].isOpaque());
 
     for (auto& dial : dials)
         addAndMakeVisible (dial);

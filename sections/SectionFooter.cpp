@@ -21,6 +21,8 @@ namespace th
 SectionFooter::SectionFooter (ThisPluginAudioProcessor& owner)
     : processor (&owner)
 {
+    // Fills its whole area, so the window behind it is not painted there.
+    setOpaque (palette::window.isOpaque());
     addAndMakeVisible (oversamplingLabel);
     oversamplingLabel.setText ("Oversampling", juce::dontSendNotification);
 

@@ -10,6 +10,8 @@ SectionScope::SectionScope (ThisPluginAudioProcessor& owner, InputRange& inputRa
     : processor (&owner)
     , shaperScope (&owner.apvts, &inputRange)
 {
+    // Fills its whole area, so the window behind it is not painted there.
+    setOpaque (palette::scope.isOpaque());
     addAndMakeVisible (shaperScope);
     addAndMakeVisible (typeSelector);
     typeSelector.attach (owner.apvts, parameters.type, parameters.type.id);
