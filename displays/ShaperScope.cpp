@@ -95,58 +95,61 @@ float ShaperScope::shape (float input) const
     return curveFunction != nullptr ? curveFunction (input) : 0.0f;
 }
 
-ShaperScope::PointRun ShaperScope::pointsWithin (float low, float high) const
+template <typename Visit>
+void ShaperScope::forEachPoint (Visit visit) const
 {
-    // The same float steps as curvePath, so the run names exactly the points it would keep.
+    // Accumulated float steps, not i * step: the curve's points have always been placed this way.
     const float g = driveGain();
     const float halfSpan = spanFactor * g;
     const float step = (2.0f * spanFactor * g) / 1000.0f;
-
-    PointRun run { 0, -1 };
     int i = 0;
     for (float e = offset - halfSpan; e <= offset + halfSpan; e += step, ++i)
-    {
-        if (low <= e && e <= high)
+        visit (i, e);
+}
+
+ShaperScope::PointRun ShaperScope::pointsWithin (float low, float high) const
+{
+    PointRun run { 0, -1 };
+    forEachPoint (
+        [&] (int i, float e)
         {
-            if (run.last < run.first)
-                run.first = i;
-            run.last = i;
-        }
-    }
+            if (low <= e && e <= high)
+            {
+                if (run.last < run.first)
+                    run.first = i;
+                run.last = i;
+            }
+        });
     return run;
 }
 
 juce::Path ShaperScope::curvePath (PointRun run) const
 {
-    const float g = driveGain();
-    const float halfSpan = spanFactor * g;
-    const float step = (2.0f * spanFactor * g) / 1000.0f;
-
     juce::Path path;
     bool started = false;
-    int i = 0;
-    for (float e = offset - halfSpan; e <= offset + halfSpan; e += step, ++i)
-    {
-        if (i < run.first || i > run.last)
-            continue;
-        const juce::Point<float> point (xFor (e), yFor (shape (e)));
-        if (! started)
-            path.startNewSubPath (point);
-        else
-            path.lineTo (point);
-        started = true;
-    }
+    forEachPoint (
+        [&] (int i, float e)
+        {
+            if (i < run.first || i > run.last)
+                return;
+            const juce::Point<float> point (xFor (e), yFor (shape (e)));
+            if (! started)
+                path.startNewSubPath (point);
+            else
+                path.lineTo (point);
+            started = true;
+        });
     return path;
 }
 
-const juce::Path& ShaperScope::stroked (StrokedCurve& cache, const std::array<float, 9>& key, PointRun run)
+const juce::Path& ShaperScope::stroked (StrokedCurve& cache, const CurveKey& key)
 {
-    if (! cache.valid || cache.key != key)
+    if (! cache.valid || ! (cache.key == key))
     {
         const juce::PathStrokeType stroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
         cache.outline.clear();
-        // key[7] is the display's pixel scale, which sets the stroker's accuracy as in Graphics::strokePath.
-        stroke.createStrokedPath (cache.outline, curvePath (run), {}, key[7]);
+        // The pixel scale sets the stroker's accuracy, as in Graphics::strokePath.
+        stroke.createStrokedPath (cache.outline, curvePath (key.points), {}, key.pixelScale);
         cache.key = key;
         cache.valid = true;
     }
@@ -180,20 +183,18 @@ void ShaperScope::paint (juce::Graphics& g)
         g.drawDashedLine ({ w / 2.0f, 6.5f, w / 2.0f, h - 6.5f }, dashes, 2, 1.0f);
     }
 
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const std::array<float, 9> curveKey { (float) type, driveDb, offset,     w,         h,
-                                          0.0f,         0.0f,    pixelScale, spanFactor };
+    CurveKey key {
+        type,     driveDb, offset, spanFactor, w, h, g.getInternalContext().getPhysicalPixelScaleFactor(),
+        allPoints
+    };
     g.setColour (active ? palette::halfAlpha (colours[curve]) : colours[curveInactive]);
-    g.fillPath (stroked (curveCache, curveKey, allPoints));
+    g.fillPath (stroked (curveCache, key));
 
     if (active)
     {
-        const auto run = pointsWithin (offset + rangeLow, offset + rangeHigh);
-        auto highlightKey = curveKey;
-        highlightKey[5] = (float) run.first;
-        highlightKey[6] = (float) run.last;
+        key.points = pointsWithin (offset + rangeLow, offset + rangeHigh);
         g.setColour (colours[curve]);
-        g.fillPath (stroked (highlightCache, highlightKey, run));
+        g.fillPath (stroked (highlightCache, key));
     }
 }
 

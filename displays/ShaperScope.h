@@ -76,6 +76,9 @@ private:
         bool operator== (const PointRun& o) const { return first == o.first && last == o.last; }
     };
     static constexpr PointRun allPoints { 0, std::numeric_limits<int>::max() };
+    /** Calls visit (index, input) for each of the points, in order. */
+    template <typename Visit>
+    void forEachPoint (Visit visit) const;
     PointRun pointsWithin (float low, float high) const;
     juce::Path curvePath (PointRun run) const;
 
@@ -100,15 +103,28 @@ private:
         1001-point curves and stroking them 20 times a second was most of the window's drawing time, while
         they change only with the settings, the size, the display scale and (the highlight) the points the input
         range covers. */
+    struct CurveKey
+    {
+        int type = 0;
+        float driveDb = 0.0f, offset = 0.0f, spanFactor = 0.0f, width = 0.0f, height = 0.0f,
+              pixelScale = 0.0f;
+        PointRun points;
+        bool operator== (const CurveKey& o) const
+        {
+            return type == o.type && driveDb == o.driveDb && offset == o.offset && spanFactor == o.spanFactor
+                   && width == o.width && height == o.height && pixelScale == o.pixelScale
+                   && points == o.points;
+        }
+    };
     struct StrokedCurve
     {
-        std::array<float, 9> key {};
+        CurveKey key;
         bool valid = false;
         juce::Path outline;
     };
     StrokedCurve curveCache, highlightCache;
 
-    const juce::Path& stroked (StrokedCurve& cache, const std::array<float, 9>& key, PointRun run);
+    const juce::Path& stroked (StrokedCurve& cache, const CurveKey& key);
 };
 
 } // namespace th

@@ -18,7 +18,6 @@ HeaderZylarD::HeaderZylarD()
     addAndMakeVisible (logo);
     addAndMakeVisible (menu);
     captionLabel.setFont (fonts::fontArial15pt());
-    powerButton.setComponentID (th::ids::active);
 }
 
 void HeaderZylarD::setup (ThisPluginAudioProcessor& processor, const juce::String& captionText,

@@ -52,12 +52,25 @@ struct FrontProbe : PaintProbe
     }
 };
 
-/** Feeds a 440 Hz sine at half scale, or a recording over and over, through the processor in real time until
-    stopped, and keeps its own CPU time. */
+/** One second of a 440 Hz sine at half scale: 440 whole periods, so it loops without a seam. */
+juce::AudioBuffer<float> steadySine()
+{
+    juce::AudioBuffer<float> sine (2, 48000);
+    for (int n = 0; n < sine.getNumSamples(); ++n)
+    {
+        const auto v = (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * n / 48000.0));
+        sine.setSample (0, n, v);
+        sine.setSample (1, n, v);
+    }
+    return sine;
+}
+
+/** Feeds a recording (48 kHz) over and over through the processor in real time until stopped, and keeps its own
+    CPU time. */
 class AudioFeeder
 {
 public:
-    AudioFeeder (juce::AudioProcessor& p, const juce::AudioBuffer<float>* recording)
+    AudioFeeder (juce::AudioProcessor& p, const juce::AudioBuffer<float>& recording)
         : processor (p)
         , loop (recording)
     {
@@ -82,27 +95,14 @@ private:
         constexpr int block = 512;
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
-        double phase = 0.0;
-        const double step = juce::MathConstants<double>::twoPi * 440.0 / rate;
-        int loopPosition = 0;
+        int position = 0;
         const auto period = std::chrono::duration<double> (block / rate);
         auto deadline = std::chrono::steady_clock::now();
         while (running)
         {
-            for (int n = 0; n < block; ++n)
-            {
-                if (loop != nullptr)
-                {
-                    for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, n, loop->getSample (ch % loop->getNumChannels(), loopPosition));
-                    loopPosition = (loopPosition + 1) % loop->getNumSamples();
-                    continue;
-                }
-                const auto v = (float) (0.5 * std::sin (phase));
-                phase = std::fmod (phase + step, juce::MathConstants<double>::twoPi);
-                buffer.setSample (0, n, v);
-                buffer.setSample (1, n, v);
-            }
+            for (int n = 0; n < block; ++n, position = (position + 1) % loop.getNumSamples())
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, n, loop.getSample (ch % loop.getNumChannels(), position));
             processor.processBlock (buffer, midi);
             cpuUsed = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
             deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
@@ -111,7 +111,7 @@ private:
     }
 
     juce::AudioProcessor& processor;
-    const juce::AudioBuffer<float>* loop;
+    const juce::AudioBuffer<float>& loop;
     std::thread thread;
     std::atomic<bool> running { true };
     std::atomic<double> cpuUsed { 0.0 };
@@ -196,7 +196,8 @@ GuiCost measure (juce::AudioProcessor& processor, double seconds, float scale, b
         double paintMs = 0.0, cpu = 0.0, audioCpu = 0.0;
         std::chrono::steady_clock::time_point wall;
     };
-    AudioFeeder audio (processor, recording);
+    const auto sine = recording == nullptr ? steadySine() : juce::AudioBuffer<float>();
+    AudioFeeder audio (processor, recording != nullptr ? *recording : sine);
     Reading before, after;
     const auto read = [&] (Reading& r)
     {
