@@ -160,15 +160,17 @@ TEST (ComboBoxCWithPreNextButton, LayoutStepsAndHover)
     auto& next = selector.stepButtons.nextButton;
     auto& previous = selector.stepButtons.previousButton;
 
-    // Previous from the first choice wraps to the last, next from the last to the first.
+    // Previous from the first choice wraps to the last, next from the last to the first. Each step is written
+    // into the tree at once: the tree's own timer would record it whenever it fires, and a step still pending
+    // when the list choice below opens its transaction would be recorded in it (and undone with it).
     previous.triggerClick();
-    test::pump();
+    test::flushParameterTree (p.apvts);
     EXPECT_FLOAT_EQ (normalised (p, "type"), 1.0f);
     next.triggerClick();
-    test::pump();
+    test::flushParameterTree (p.apvts);
     EXPECT_FLOAT_EQ (normalised (p, "type"), 0.0f);
     next.triggerClick();
-    test::pump();
+    test::flushParameterTree (p.apvts);
     EXPECT_NEAR (normalised (p, "type"), 1.0f / 3.0f, 1e-6f);
     EXPECT_EQ (selector.box.getSelectedId(), 2);
 
