@@ -27,9 +27,11 @@ LevelMeterPeakLabel::~LevelMeterPeakLabel()
 
 void LevelMeterPeakLabel::refresh()
 {
+    // Both channels' held peaks: the readout is read only every 100 ms, and a fast peak (10 ms hold) would
+    // show a peak on the second channel alone after it had fallen for up to 90 ms.
     float a = primarySource != nullptr ? primarySource->heldPeak() : floorDb;
     if (secondarySource != nullptr)
-        a = std::max (a, secondarySource->fastPeak());
+        a = std::max (a, secondarySource->heldPeak());
 
     label.setText (active && a > floorDb ? my::formatNumber (a) : juce::String ("-Inf"),
                    juce::dontSendNotification);

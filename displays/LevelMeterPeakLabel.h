@@ -6,8 +6,8 @@
 namespace my
 {
 
-/** A numeric peak readout: the held peak of the primary source, or the fast peak of the secondary one when
-    that is higher; "-Inf" at the floor or when inactive. Polls every 100 ms. */
+/** A numeric peak readout: the higher of the held peaks of the primary and the secondary source; "-Inf" at
+    the floor or when inactive. Polls every 100 ms. */
 class LevelMeterPeakLabel : public juce::Component, private juce::Timer
 {
 public:

@@ -102,6 +102,34 @@ TEST (SectionLevelMeter, ReadoutShowsTheHeldPeakOfEitherChannel)
     }
 }
 
+TEST (SectionLevelMeter, ReadoutsHoldAPeakOnTheSecondChannelAlone)
+{
+    // One sample on the right channel only, read 90 ms later (a readout is polled every 100 ms): the held peak,
+    // not what the fast peak has fallen to by then (about 4 dB lower), and red for an over.
+    struct Case
+    {
+        float db;
+        const char* text;
+        juce::uint32 colour;
+    };
+    for (const auto& c : { Case { -2.0f, "-2.00", 0xFF5FB4FF }, Case { 0.5f, "0.50", 0xFFFF0000 } })
+    {
+        Meters m;
+        juce::AudioBuffer<float> buffer (2, 3969);
+        buffer.clear();
+        buffer.setSample (1, 0, std::pow (10.0f, c.db / 20.0f));
+        for (auto* source : { &m.processor.inputMeters[1], &m.processor.outputMeters[1] })
+            source->process (buffer);
+        ASSERT_LT (m.processor.inputMeters[1].fastPeak(), c.db - 3.0f);
+        m.tick();
+        for (const int i : { 0, 1 })
+        {
+            EXPECT_EQ (m.readout (i), c.text) << c.db << " readout " << i;
+            EXPECT_EQ (m.readoutColour (i), c.colour) << c.db << " readout " << i;
+        }
+    }
+}
+
 TEST (SectionLevelMeter, OverZeroTurnsThatMeterRed)
 {
     Meters m;
