@@ -1,6 +1,9 @@
 #include "editor/SettingsFile.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
 
 #include <regex>
 
@@ -148,39 +151,98 @@ TEST (SettingsFile, LaterWriterWins)
     EXPECT_TRUE (s.settings.getValue ("createdAt").isString());
 }
 
-TEST (SettingsFile, NumbersTooLongForJuceReadAsDamagedButSurviveWrites)
+TEST (SettingsFile, NumbersJuceCannotHoldReadAsDamagedButSurviveWrites)
 {
-    // JUCE's reader overflows a 64-bit integer from the 19th leading digit on (undefined behaviour, found by the
-    // fuzzer); such a file reads as unreadable, and a write keeps its members as for any valid object.
+    // JUCE's reader holds an integer part of up to 18 digits and an exponent of up to 9 significant digits
+    // (beyond, its int64 or int overflows: undefined behaviour, found by the fuzzer). Every number must also be
+    // a JSON number. Anything else makes the file unreadable for reading; a write keeps the members of any file
+    // that is valid JSON.
     struct Case
     {
-        const char* text;
+        std::string token; // the value of member "x"
         bool readable;
+        double value = 0.0; // what "x" reads as, when readable
     };
-    // Each file holds "uiScale" and one other member, "x".
+    const std::string longFraction = "0." + std::string (1000, '3');
+    const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        { R"({"uiScale":1.5,"x":12345678901234567890})", false },
-        { R"({"uiScale":1.5,"x":[66666666666666666666666661,2]})", false },
-        { R"({"uiScale":1.5,"x":-1234567890123456789.5})", false },
-        { R"({"uiScale":1.5,"x":123456789012345678})", true },       // 18 digits fit
-        { R"({"uiScale":1.5,"x":1.2345678901234567890123})", true }, // long fractions go to the double reader
-        { R"({"uiScale":1.5,"x":1e0000000000000000000002})", true }, // and so do exponents
-        { R"({"uiScale":1.5,"x":"12345678901234567890123"})", true }, // digits in a text are no number
+        // integer part: 18 digits fit, 19 do not, with or without a sign, fraction or exponent
+        { "123456789012345678", true, 123456789012345678.0 },
+        { "999999999999999999", true, 999999999999999999.0 },
+        { "-123456789012345678", true, -123456789012345678.0 },
+        { "1234567890123456789", false },
+        { "12345678901234567890", false },
+        { "-1234567890123456789", false },
+        { "123456789012345678.5", true, 123456789012345678.5 },
+        { "-1234567890123456789.5", false },
+        { "1234567890123456789e2", false },
+        { "[66666666666666666666666661,2]", false },
+        // fractions: any length
+        { "1.2345678901234567890123", true, 1.2345678901234567890123 },
+        { longFraction, true, 1.0 / 3.0 },
+        { "-0.0000000000000001", true, -1e-16 },                    // 17 digits: all kept
+        { "0.1234567890123456789", true, 0.1234567890123456789 },   // digits dropped, 18 significant kept
+        { "0.01234567890123456789", true, 0.01234567890123456789 }, // 17 significant kept
+        { "0.001234567890123456789", false },                       // 16: refused rather than read wrong
+        { "-0.000000000000000000000000000001", false },             // would read as 0
+        // exponents: 9 significant digits fit, 10 do not; leading zeros do not count
+        { "1e999999999", true, inf },
+        { "-1E+999999999", true, -inf },
+        { "1e-999999999", true, 0.0 },
+        { "2.5e-3", true, 0.0025 },
+        { "1e0000000000000000000002", true, 100.0 },
+        { "1e1000000000", false },
+        { "1e-1000000000", false },
+        { "6666E6666666666", false },
+        { "[6666E6666666666]", false },
+        // zero and signs
+        { "0", true, 0.0 },
+        { "-0", true, 0.0 },
+        { "0.5", true, 0.5 },
+        { "-7", true, -7.0 },
+        // not JSON numbers
+        { "007", false },
+        { "-01", false },
+        { "00.5", false },
+        { ".5", false },
+        { "1.", false },
+        { "1.e5", false },
+        { "1e", false },
+        { "1e+", false },
+        { "-", false },
+        { "- 1", false },
+        { "--1", false },
+        { "1e5e5", false },
+        { "1-2", false },
+        // a single quote (no JSON) could hide a number from the check: JUCE reads single-quoted strings
+        { R"(['a"',12345678901234567890123,'"'])", false },
+        { "'x'", false },
+        // digits in a text are no number
+        { R"("12345678901234567890123")", true },
     };
 
     for (const auto& c : cases)
     {
+        const auto text = R"({"uiScale":1.5,"x":)" + c.token + "}";
         ScratchSettings s;
-        s.write (c.text);
+        s.write (text);
         const auto scale = s.settings.getValue ("uiScale");
         if (c.readable)
-            EXPECT_EQ (static_cast<double> (scale), 1.5) << c.text;
+        {
+            EXPECT_EQ (static_cast<double> (scale), 1.5) << text;
+            const auto x = s.settings.getValue ("x");
+            if (! x.isString())
+                EXPECT_DOUBLE_EQ (static_cast<double> (x), c.value) << text;
+        }
         else
-            EXPECT_EQ (scale.toString(), "notSet") << c.text;
+        {
+            EXPECT_EQ (scale.toString(), "notSet") << text;
+        }
 
         s.settings.setValue ("uiScale", 2.0);
         const auto written = s.text();
-        EXPECT_NE (written.find (R"("uiScale":2.0)"), std::string::npos) << c.text << " -> " << written;
-        EXPECT_NE (written.find (R"("x":)"), std::string::npos) << c.text << " -> " << written;
+        EXPECT_NE (written.find (R"("uiScale":2.0)"), std::string::npos) << text << " -> " << written;
+        if (! nlohmann::json::parse (text, nullptr, false).is_discarded())
+            EXPECT_NE (written.find (R"("x":)"), std::string::npos) << text << " -> " << written;
     }
 }
