@@ -212,8 +212,9 @@ void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeIn
     apvts.replaceState (tree);
 
     // Values outside a parameter's range are clamped by the parameter (a stored gain of 50 restores as 10 dB).
-    // The tree then learns the clamped value on its next timer tick, through the undo manager: flush it now and
-    // start the restored session with an empty undo history, as a freshly loaded project should.
+    // JUCE 7.0.5's replaceState already writes the clamped values into the tree and clears the undo history.
+    // Flushing and clearing once more costs nothing and keeps a restored session free of undo steps, as a
+    // freshly loaded project should be, even where a JUCE version leaves that write to the tree's timer.
     apvts.copyState();
     undoManager.clearUndoHistory();
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace
@@ -233,6 +234,32 @@ struct ReferenceShaper
 };
 } // namespace
 
+namespace
+{
+// One block of the signal through both; they must agree bit for bit.
+::testing::AssertionResult processBoth (th::SectionShaperProcessor& section, ReferenceShaper& plain,
+                                        const juce::AudioBuffer<float>& signal, int start, int n)
+{
+    juce::AudioBuffer<float> a (2, n), b (2, n);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        a.copyFrom (ch, 0, signal, ch, start, n);
+        b.copyFrom (ch, 0, signal, ch, start, n);
+    }
+    juce::dsp::AudioBlock<float> block (a);
+    section.process (juce::dsp::ProcessContextReplacing<float> (block));
+    plain.process (b);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            if (std::memcmp (a.getReadPointer (ch) + i, b.getReadPointer (ch) + i, sizeof (float)) != 0)
+                return ::testing::AssertionFailure()
+                       << "channel " << ch << " sample " << i << ": " << a.getSample (ch, i) << " against "
+                       << b.getSample (ch, i);
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
 TEST (FastPathReference, ShaperIsBitIdenticalToThePlainChainThroughRampsAndSteadyStates)
 {
     std::mt19937 random (77);
@@ -267,21 +294,36 @@ TEST (FastPathReference, ShaperIsBitIdenticalToThePlainChainThroughRampsAndStead
             plain.apply (s);
 
             const int n = std::min (blockSize (random), signal.getNumSamples() - start);
-            juce::AudioBuffer<float> a (2, n), b (2, n);
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                a.copyFrom (ch, 0, signal, ch, start, n);
-                b.copyFrom (ch, 0, signal, ch, start, n);
-            }
-            juce::dsp::AudioBlock<float> block (a);
-            section.process (juce::dsp::ProcessContextReplacing<float> (block));
-            plain.process (b);
-
-            for (int ch = 0; ch < 2; ++ch)
-                ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch),
-                                           sizeof (float) * (size_t) n))
-                    << rate << " block " << blocks;
+            ASSERT_TRUE (processBoth (section, plain, signal, start, n)) << rate << " block " << blocks;
             start += n;
         }
+    }
+}
+
+TEST (FastPathReference, AnOffsetChangeAloneRampsAsInThePlainChain)
+{
+    // With every ramp settled, a change of the offset alone must start the offset's own ramp: no other ramp is
+    // moving to send the block through the ramping path.
+    std::mt19937 random (5);
+    const auto signal = randomSignal (random, 48000);
+    th::SectionShaperProcessor section;
+    ReferenceShaper plain;
+    section.prepare ({ 44100.0, 512, 2 });
+    section.reset();
+    plain.prepare (44100.0);
+
+    th::ShaperSettings s;
+    s.type = 3;
+    s.gainDb = 4.0f;
+    int start = 0;
+    for (const float offset : { 0.0f, 0.5f, -0.25f, -0.25f, 1.0f })
+    {
+        s.offset = offset;
+        section.apply (s);
+        plain.apply (s);
+        // 0.15 s per setting: longer than the longest ramp (the mix's 0.1 s), in blocks of 64.
+        for (const int end = start + 6615; start < end; start += 64)
+            ASSERT_TRUE (processBoth (section, plain, signal, start, 64))
+                << "offset " << offset << " at " << start;
     }
 }

@@ -66,6 +66,57 @@ TEST (LevelMeterSource, PeaksHoldThenFallAtFiftyDbPerSecond)
     EXPECT_EQ (source.fastPeak(), -50.0f / 44100.0f);
 }
 
+TEST (LevelMeterSource, HoldEndsAfterItsLengthUnderANearLevelTail)
+{
+    // A 0 dB sample followed by samples just below it (each measured, not skipped as silence): the peak holds
+    // through index H, falls one step at index H + 1, and is renewed by the tail at H + 2.
+    const float tail = 0.9999f;
+    const float tailDb = LevelMeterSource::levelInDb (tail);
+    const float firstFall = -50.0f / 44100.0f;
+    ASSERT_LT (firstFall, tailDb);
+
+    struct Case
+    {
+        const char* which;
+        int hold;
+        float (LevelMeterSource::*level)() const noexcept;
+    };
+    for (const auto& c : { Case { "fast peak", 441, &LevelMeterSource::fastPeak },
+                           Case { "held peak", 44100, &LevelMeterSource::heldPeak } })
+    {
+        for (const auto& [samplesFed, expected] :
+             { std::pair { c.hold + 1, 0.0f }, std::pair { c.hold + 2, firstFall },
+               std::pair { c.hold + 3, tailDb } })
+        {
+            std::vector<float> samples ((size_t) samplesFed, tail);
+            samples[0] = 1.0f;
+            LevelMeterSource source (0);
+            source.prepare (fs);
+            feed (source, samples);
+            EXPECT_EQ ((source.*c.level)(), expected) << c.which << " after " << samplesFed << " samples";
+        }
+    }
+}
+
+TEST (LevelMeterSource, RmsFallsAtFiftyDbPerSecondAtAnyRate)
+{
+    // After a loud second and 0.4 s of silence the RMS window is empty; the held level then falls 50 dB per
+    // second of the rate it was prepared for.
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        LevelMeterSource source (0);
+        source.prepare (rate);
+        feed (source, std::vector<float> ((size_t) rate, 1.0f));
+        EXPECT_NEAR (source.rmsLevel(), 0.0f, 0.01f) << rate;
+
+        feed (source, std::vector<float> ((size_t) (0.4 * rate), 0.0f));
+        const float before = source.rmsLevel();
+        feed (source, std::vector<float> ((size_t) (0.2 * rate), 0.0f));
+        EXPECT_LT (before, -1.0f) << rate;
+        EXPECT_NEAR (source.rmsLevel() - before, -10.0f, 0.05f) << rate;
+    }
+}
+
 TEST (LevelMeterSource, FastPeakReachesTheFloorAfterOnePointFourFourSeconds)
 {
     // Hold ends after index 441; 72 dB at 50 dB/s takes 63 504 samples.

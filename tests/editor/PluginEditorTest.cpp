@@ -124,10 +124,27 @@ TEST (PluginEditor, RegistersTheHelpTexts)
     auto editor = open (p);
     auto& hints = editor->getContent().hints;
     EXPECT_EQ (hints.texts.size(), 11u);
-    hints.currentId = "gain";
-    EXPECT_EQ (hints.getCurrentText(), "Set the gain level.");
-    hints.currentId = "undo";
-    EXPECT_EQ (hints.getCurrentText(), "Undo");
+
+    // Every control's help text, word for word.
+    const std::pair<const char*, const char*> expected[] = {
+        { "active", "Enable/disable this device." },
+        { "undo", "Undo" },
+        { "redo", "Redo" },
+        { "type", "Select the shaper type." },
+        { "gain", "Set the gain level." },
+        { "offset", "Set the offset level applied to the input." },
+        { "mix", "Set the dry/wet mix." },
+        { "output", "Set the output volume." },
+        { "autoGain", "Set the auto gain range." },
+        { "boost", "Set the boost rate applied to gain." },
+        { "oversampling", "Set the oversampling rate." },
+    };
+    for (const auto& [id, text] : expected)
+    {
+        hints.currentId = id;
+        EXPECT_EQ (hints.getCurrentText(), text) << id;
+    }
+
     hints.currentId = "nothing";
     EXPECT_EQ (hints.getCurrentText(), "");
     hints.setText ("gain", "Replaced.");

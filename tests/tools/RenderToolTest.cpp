@@ -163,6 +163,45 @@ TEST (RenderTool, BadArgumentsFailCleanlyWithoutOutput)
     EXPECT_FALSE (folder.dir.getChildFile ("out.mp3").exists());
 }
 
+TEST (RenderTool, AcceptsEachLimitAndRefusesOneStepBeyond)
+{
+    Folder folder;
+    const auto out = folder.dir.getChildFile ("out.wav");
+
+    // The largest block and the longest signal together (at the lowest rate, to keep the file small), then the
+    // highest rate.
+    const juce::StringArray limits[] = { { "--block", "8192", "--length", "600", "--rate", "8000" },
+                                         { "--rate", "384000", "--length", "0.05" } };
+    for (const auto& args : limits)
+    {
+        out.deleteFile();
+        auto withOutput = args;
+        withOutput.addArray ({ "-o", out.getFullPathName() });
+        const auto run = runTool (withOutput);
+        ASSERT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << ": " << run.output;
+        double rate = 0;
+        const auto audio = readWav (out, rate);
+        EXPECT_EQ (audio.getNumSamples(),
+                   (int) std::lround (args[args.indexOf ("--length") + 1].getDoubleValue()
+                                      * args[args.indexOf ("--rate") + 1].getDoubleValue()))
+            << args.joinIntoString (" ");
+    }
+
+    const juce::StringArray beyond[] = { { "--block", "8193" }, { "--rate", "384001" },
+                                         { "--rate", "7999" },  { "--length", "600.001" },
+                                         { "--length", "0" },   { "--block", "0" } };
+    for (const auto& args : beyond)
+    {
+        out.deleteFile();
+        auto withOutput = args;
+        withOutput.addArray ({ "-o", out.getFullPathName() });
+        const auto run = runTool (withOutput);
+        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ") << ": " << run.output;
+        EXPECT_TRUE (run.output.startsWith ("vexa-render: error: ")) << run.output;
+        EXPECT_FALSE (out.exists()) << args.joinIntoString (" ");
+    }
+}
+
 TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
 {
     Folder folder;
