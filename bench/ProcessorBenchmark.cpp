@@ -6,8 +6,11 @@
 //
 // Counters, per stereo frame: ns (metering off), meter_ns (metering on), os_ns (oversampler alone),
 // ratio (ns / os_ns), meter_add (meter_ns - ns), core_pct (share of one core at 48 kHz, metering off).
+// The "oversampler" benchmarks time the processor's own oversampler against JUCE's, which gives the same
+// samples, interleaved in the same way: ns is ours, juce_ns JUCE's.
 
 #include "dsp/ParameterIds.h"
+#include "dsp/PolyphaseOversampler.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
@@ -69,9 +72,7 @@ void chain (benchmark::State& state, int curve, int factor, int blockSize)
 {
     auto plain = makeProcessor (curve, factor, blockSize, false);
     auto metered = makeProcessor (curve, factor, blockSize, true);
-    juce::dsp::Oversampling<float> oversampler (2, (size_t) std::max (1, factor),
-                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                                true, false);
+    PolyphaseOversampler oversampler (std::max (1, factor));
     oversampler.initProcessing ((size_t) blockSize);
 
     const auto source = testSignal (blockSize);
@@ -117,6 +118,47 @@ void chain (benchmark::State& state, int curve, int factor, int blockSize)
     state.counters["os_ns"] = factor > 0 ? oversamplerTime / frames * 1e9 : 0.0;
 }
 
+// Our oversampler against JUCE's, alone (up and down, nothing in between), batch by batch in one run.
+void oversamplers (benchmark::State& state, int factor, int blockSize)
+{
+    PolyphaseOversampler ours (factor);
+    juce::dsp::Oversampling<float> reference (
+        2, (size_t) factor, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    ours.initProcessing ((size_t) blockSize);
+    reference.initProcessing ((size_t) blockSize);
+
+    const auto source = testSignal (blockSize);
+    auto buffer = source;
+    const int batch = std::max (1, 2048 / blockSize);
+    double referenceTime = 0.0;
+    const auto run = [&] (auto& oversampler)
+    {
+        for (int i = 0; i < batch; ++i)
+        {
+            buffer.makeCopyOf (source, true);
+            juce::dsp::AudioBlock<float> block (buffer);
+            benchmark::DoNotOptimize (oversampler.processSamplesUp (block).getChannelPointer (0));
+            oversampler.processSamplesDown (block);
+        }
+    };
+
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        run (ours);
+        const auto t1 = Clock::now();
+        run (reference);
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        state.SetIterationTime (seconds (t1 - t0));
+        referenceTime += seconds (t2 - t1);
+    }
+
+    const double frames = (double) state.iterations() * batch * blockSize;
+    state.counters["frames_per_iteration"] = batch * blockSize;
+    state.counters["juce_ns"] = referenceTime / frames * 1e9;
+}
+
 void plainCopy (benchmark::State& state, int blockSize)
 {
     auto source = testSignal (blockSize);
@@ -144,7 +186,7 @@ public:
             { return run.counters.count (name) != 0 ? (double) run.counters.at (name) : 0.0; };
             const double frames = std::max (1.0, counter ("frames_per_iteration"));
             rows[run.run_name.function_name] = { run.GetAdjustedRealTime() / frames, counter ("meter_ns"),
-                                                 counter ("os_ns") };
+                                                 counter ("os_ns"), counter ("juce_ns") };
         }
     }
 
@@ -155,6 +197,8 @@ public:
                      "meters on", "+meters", "os only", "ratio");
         for (const auto& [name, r] : rows)
         {
+            if (r.juceNs > 0)
+                continue;
             std::printf ("%-26s %9.2f %9.3f", name.c_str(), r.ns, r.ns * sampleRate / 1e9 * 100.0);
             if (r.meterNs > 0)
                 std::printf (" %9.2f %9.2f", r.meterNs, r.meterNs - r.ns);
@@ -162,12 +206,17 @@ public:
                 std::printf (" %9.2f %8.2f", r.osNs, r.ns / r.osNs);
             std::printf ("\n");
         }
+
+        std::printf ("\n%-26s %9s %9s %9s\n", "ns per stereo frame", "ours", "JUCE's", "ratio");
+        for (const auto& [name, r] : rows)
+            if (r.juceNs > 0)
+                std::printf ("%-26s %9.2f %9.2f %9.3f\n", name.c_str(), r.ns, r.juceNs, r.ns / r.juceNs);
     }
 
 private:
     struct Row
     {
-        double ns, meterNs, osNs;
+        double ns, meterNs, osNs, juceNs;
     };
     std::map<std::string, Row> rows;
 };
@@ -178,6 +227,12 @@ void registerAll()
     {
         const auto suffix = "/" + std::to_string (block);
         benchmark::RegisterBenchmark (("copy" + suffix).c_str(), plainCopy, block)->UseRealTime();
+        for (int factor = 1; factor < definitions.oversampling.choices.size(); ++factor)
+        {
+            const auto name =
+                "oversampler/" + definitions.oversampling.choices[factor] + juce::String (suffix);
+            benchmark::RegisterBenchmark (name.toRawUTF8(), oversamplers, factor, block)->UseManualTime();
+        }
 
         // Named after the choices without spaces: "chain/HardClip/x4/512".
         for (int curve = 0; curve < definitions.type.choices.size(); ++curve)

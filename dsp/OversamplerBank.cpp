@@ -3,9 +3,7 @@
 OversamplerBank::OversamplerBank (std::initializer_list<int> factorExponents)
 {
     for (const int exponent : factorExponents)
-        list.push_back (std::make_unique<juce::dsp::Oversampling<float>> (
-            2, static_cast<size_t> (exponent), juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-            true, false));
+        list.push_back (std::make_unique<PolyphaseOversampler> (exponent));
 }
 
 void OversamplerBank::prepare (int maxBlockSize)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/PolyphaseOversampler.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <initializer_list>
@@ -27,8 +29,8 @@ enum class OversamplingChoice
 class OversamplerBank
 {
 public:
-    /** One half-band polyphase IIR oversampler (maximum quality, fractional latency) per factor exponent:
-        exponent e oversamples by 2^e. */
+    /** One half-band polyphase IIR oversampler (JUCE's maximum-quality design, fractional latency) per factor
+        exponent: exponent e oversamples by 2^e. */
     explicit OversamplerBank (std::initializer_list<int> factorExponents);
 
     /** Prepares every oversampler for blocks of up to `maxBlockSize` base-rate samples and resets it. */
@@ -62,7 +64,7 @@ public:
     void reset() noexcept;
 
 private:
-    std::vector<std::unique_ptr<juce::dsp::Oversampling<float>>> list;
+    std::vector<std::unique_ptr<PolyphaseOversampler>> list;
     int index = 0;
     bool hasChanged = false;
 };

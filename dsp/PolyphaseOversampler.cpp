@@ -1,0 +1,531 @@
+#include "dsp/PolyphaseOversampler.h"
+
+#include <tuple>
+#include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define VEXA_OVERSAMPLER_SSE2 1
+#include <emmintrin.h>
+#else
+#define VEXA_OVERSAMPLER_SSE2 0
+#endif
+
+namespace
+{
+using Design = juce::dsp::FilterDesign<float>;
+using Structure = Design::IIRPolyphaseAllpassStructure;
+using Polynomial = juce::dsp::Polynomial<float>;
+
+// The whole filter of one polyphase structure as one IIR transfer function, multiplied out exactly as JUCE's
+// oversampling stage does it to find its latency.
+juce::dsp::IIR::Coefficients<float> combined (const Structure& structure)
+{
+    constexpr auto one = 1.0f;
+    Polynomial numerator1 ({ one }), denominator1 ({ one }), numerator2 ({ one }), denominator2 ({ one });
+
+    const auto multiplyIn = [&] (const auto& path, Polynomial& numerator, Polynomial& denominator)
+    {
+        for (auto* section : path)
+        {
+            const auto* c = section->getRawCoefficients();
+            if (section->getFilterOrder() == 1)
+            {
+                numerator = numerator.getProductWith (Polynomial ({ c[0], c[1] }));
+                denominator = denominator.getProductWith (Polynomial ({ one, c[2] }));
+            }
+            else
+            {
+                numerator = numerator.getProductWith (Polynomial ({ c[0], c[1], c[2] }));
+                denominator = denominator.getProductWith (Polynomial ({ one, c[3], c[4] }));
+            }
+        }
+    };
+    multiplyIn (structure.directPath, numerator1, denominator1);
+    multiplyIn (structure.delayedPath, numerator2, denominator2);
+
+    // (Polynomial's accessors are not const.)
+    auto numerator =
+        numerator1.getProductWith (denominator2).getSumWith (numerator2.getProductWith (denominator1));
+    auto denominator = denominator1.getProductWith (denominator2);
+
+    juce::dsp::IIR::Coefficients<float> coefficients;
+    coefficients.coefficients.clear();
+    const auto inversion = one / denominator[0];
+    for (int i = 0; i <= numerator.getOrder(); ++i)
+        coefficients.coefficients.add (numerator[i] * inversion);
+    for (int i = 1; i <= denominator.getOrder(); ++i)
+        coefficients.coefficients.add (denominator[i] * inversion);
+    return coefficients;
+}
+
+float delayOf (const Structure& structure)
+{
+    return static_cast<float> (-(combined (structure).getPhaseForFrequency (0.0001, 1.0))
+                               / (0.0001 * juce::MathConstants<double>::twoPi));
+}
+
+// JUCE's list of allpass coefficients for one structure (the direct path's, then the delayed path's after its
+// leading unit delay), split as JUCE splits it: the second half, rounded down, is the delayed path.
+PolyphaseOversampler::Filter filterFor (const Structure& structure)
+{
+    juce::Array<float> list;
+    for (auto* section : structure.directPath)
+        list.add (section->coefficients[0]);
+    for (int i = 1; i < structure.delayedPath.size(); ++i)
+        list.add (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
+
+    PolyphaseOversampler::Filter filter;
+    filter.delayedSections = list.size() / 2;
+    filter.directSections = list.size() - filter.delayedSections;
+    filter.coefficients.resize ((size_t) filter.directSections);
+    filter.states.resize ((size_t) filter.directSections);
+    for (int n = 0; n < filter.directSections; ++n)
+    {
+        const float direct = list[n];
+        const float delayed = n < filter.delayedSections ? list[filter.directSections + n] : 0.0f;
+        filter.coefficients[(size_t) n] = { { direct, delayed, direct, delayed } };
+    }
+    return filter;
+}
+
+void clear (std::vector<PolyphaseOversampler::Filter>& filters) noexcept
+{
+    for (auto& filter : filters)
+    {
+        for (auto& state : filter.states)
+            state = {};
+        filter.delay = {};
+    }
+}
+} // namespace
+
+PolyphaseOversampler::Kernel PolyphaseOversampler::defaultKernel() noexcept
+{
+    return VEXA_OVERSAMPLER_SSE2 ? Kernel::vectorised : Kernel::portable;
+}
+
+PolyphaseOversampler::PolyphaseOversampler (int factorExponent, Kernel kernel)
+    : kernelInUse (kernel)
+{
+    factorExponent = juce::jlimit (1, maxStages, factorExponent);
+    size_t order = 1;
+    for (int n = 0; n < factorExponent; ++n)
+    {
+        // JUCE's maximum-quality settings: the first stage sharper, each later one 10 dB less stopband.
+        const auto twUp = 0.10f * (n == 0 ? 0.5f : 1.0f);
+        const auto twDown = 0.12f * (n == 0 ? 0.5f : 1.0f);
+        const auto up =
+            Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (twUp, -90.0f + 10.0f * (float) n);
+        const auto down =
+            Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (twDown, -75.0f + 10.0f * (float) n);
+
+        upFilters.push_back (filterFor (up));
+        downFilters.push_back (filterFor (down));
+
+        auto stageLatency = delayOf (up);
+        stageLatency += delayOf (down);
+        order *= 2;
+        latency += stageLatency / static_cast<float> (order);
+    }
+    factor = order;
+    if (! fitsVectorisedKernel())
+        kernelInUse = Kernel::portable;
+    stageOutput.resize (upFilters.size());
+}
+
+void PolyphaseOversampler::initProcessing (size_t maxBaseSamples)
+{
+    maxSamples = maxBaseSamples;
+    auto samples = maxBaseSamples;
+    for (auto& buffer : stageOutput)
+    {
+        samples *= 2;
+        buffer.setSize (2, static_cast<int> (samples), false, false, true);
+    }
+    ready = true;
+    reset();
+}
+
+void PolyphaseOversampler::reset() noexcept
+{
+    clear (upFilters);
+    clear (downFilters);
+    // Only the last stage's buffer is ever read before it is written in the same call (by a down-sampling
+    // without an up-sampling since the reset), and then it must read as silence, as JUCE's does.
+    for (auto& buffer : stageOutput)
+        buffer.clear();
+}
+
+juce::dsp::AudioBlock<float>
+PolyphaseOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept
+{
+    if (! ready)
+        return {};
+
+    const auto numSamples = juce::jmin (input.getNumSamples(), maxSamples);
+    if (kernelInUse == Kernel::vectorised)
+        upVectorised (input, numSamples);
+    else
+        upPortable (input, numSamples);
+
+    return juce::dsp::AudioBlock<float> (stageOutput.back()).getSubBlock (0, numSamples * factor);
+}
+
+void PolyphaseOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept
+{
+    if (! ready)
+        return;
+
+    const auto numSamples = juce::jmin (output.getNumSamples(), maxSamples);
+    if (kernelInUse == Kernel::vectorised)
+        downVectorised (output, numSamples);
+    else
+        downPortable (output, numSamples);
+}
+
+void PolyphaseOversampler::snapStatesToZero (std::vector<Filter>& filters) noexcept
+{
+    // JUCE's snap (a no-op off Intel processors), on every lane; the lanes no chain reads hold values that are
+    // never used, so snapping them too changes nothing.
+    for (auto& filter : filters)
+        for (auto& state : filter.states)
+            for (auto& value : state.lane)
+                juce::dsp::util::snapToZero (value);
+}
+
+//==============================================================================
+// The portable kernel: JUCE's loops, stage by stage over the whole block, channel by channel.
+
+void PolyphaseOversampler::upPortable (const juce::dsp::AudioBlock<const float>& input,
+                                       size_t numSamples) noexcept
+{
+    for (size_t stage = 0; stage < upFilters.size(); ++stage)
+    {
+        auto& filter = upFilters[stage];
+        const auto* coefficients = filter.coefficients.data();
+        auto* states = filter.states.data();
+        const int direct = filter.directSections, delayed = filter.delayedSections;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const float* samples = stage == 0 ? input.getChannelPointer ((size_t) channel)
+                                              : stageOutput[stage - 1].getReadPointer (channel);
+            float* out = stageOutput[stage].getWritePointer (channel);
+
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                auto in = samples[i];
+                for (int n = 0; n < direct; ++n)
+                {
+                    const auto alpha = coefficients[n].lane[0];
+                    auto& v1 = states[n].lane[2 * channel];
+                    const auto output = alpha * in + v1;
+                    v1 = in - alpha * output;
+                    in = output;
+                }
+                out[i << 1] = in;
+
+                in = samples[i];
+                for (int n = 0; n < delayed; ++n)
+                {
+                    const auto alpha = coefficients[n].lane[1];
+                    auto& v1 = states[n].lane[2 * channel + 1];
+                    const auto output = alpha * in + v1;
+                    v1 = in - alpha * output;
+                    in = output;
+                }
+                out[(i << 1) + 1] = in;
+            }
+        }
+        numSamples *= 2;
+    }
+    snapStatesToZero (upFilters);
+}
+
+void PolyphaseOversampler::downPortable (juce::dsp::AudioBlock<float>& output, size_t numSamples) noexcept
+{
+    // From the last stage down: each writes its result into the buffer of the stage below, the first into
+    // `output`.
+    for (size_t stage = downFilters.size(); stage-- > 0;)
+    {
+        auto& filter = downFilters[stage];
+        const auto* coefficients = filter.coefficients.data();
+        auto* states = filter.states.data();
+        const int direct = filter.directSections, delayed = filter.delayedSections;
+        const auto stageSamples = numSamples << stage; // this stage's output samples
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const float* in = stageOutput[stage].getReadPointer (channel);
+            float* out = stage == 0 ? output.getChannelPointer ((size_t) channel)
+                                    : stageOutput[stage - 1].getWritePointer (channel);
+            auto delay = filter.delay.lane[channel];
+
+            for (size_t i = 0; i < stageSamples; ++i)
+            {
+                auto x = in[i << 1];
+                for (int n = 0; n < direct; ++n)
+                {
+                    const auto alpha = coefficients[n].lane[0];
+                    auto& v1 = states[n].lane[2 * channel];
+                    const auto y = alpha * x + v1;
+                    v1 = x - alpha * y;
+                    x = y;
+                }
+                const auto directOut = x;
+
+                x = in[(i << 1) + 1];
+                for (int n = 0; n < delayed; ++n)
+                {
+                    const auto alpha = coefficients[n].lane[1];
+                    auto& v1 = states[n].lane[2 * channel + 1];
+                    const auto y = alpha * x + v1;
+                    v1 = x - alpha * y;
+                    x = y;
+                }
+
+                out[i] = (delay + directOut) * 0.5f;
+                delay = x;
+            }
+            filter.delay.lane[channel] = delay;
+            filter.delay.lane[channel + 2] = delay;
+        }
+    }
+    snapStatesToZero (downFilters);
+}
+
+//==============================================================================
+// The vectorised kernel.
+
+#if VEXA_OVERSAMPLER_SSE2
+namespace
+{
+// One stage's filter, its section counts fixed at compile time so that its states stay in registers for the
+// length of a block.
+template <int Direct, int Delayed>
+struct Chains
+{
+    __m128 coefficient[Direct];
+    __m128 state[Direct];
+    __m128 delay;
+
+    void load (const PolyphaseOversampler::Filter& filter) noexcept
+    {
+        for (int n = 0; n < Direct; ++n)
+        {
+            coefficient[n] = _mm_load_ps (filter.coefficients[(size_t) n].lane);
+            state[n] = _mm_load_ps (filter.states[(size_t) n].lane);
+        }
+        delay = _mm_load_ps (filter.delay.lane);
+    }
+
+    void storeInto (PolyphaseOversampler::Filter& filter) const noexcept
+    {
+        for (int n = 0; n < Direct; ++n)
+            _mm_store_ps (filter.states[(size_t) n].lane, state[n]);
+        _mm_store_ps (filter.delay.lane, delay);
+    }
+
+    // Runs the four chains on one input each: every lane performs JUCE's two multiplications, addition and
+    // subtraction per section, in JUCE's order. `directOut` holds the direct lanes' results, `delayedOut` the
+    // delayed lanes' (which may end a section earlier).
+    inline void run (__m128 in, __m128& directOut, __m128& delayedOut) noexcept
+    {
+        delayedOut = in;
+        for (int n = 0; n < Direct; ++n)
+        {
+            const __m128 out = _mm_add_ps (_mm_mul_ps (coefficient[n], in), state[n]);
+            state[n] = _mm_sub_ps (in, _mm_mul_ps (coefficient[n], out));
+            in = out;
+            if (n + 1 == Delayed)
+                delayedOut = in;
+        }
+        directOut = in;
+    }
+};
+
+// The sections of JUCE's maximum-quality design, stage by stage from the base rate up; a design that differs
+// runs on the portable kernel.
+struct Shape
+{
+    int direct, delayed;
+};
+constexpr Shape upShapes[PolyphaseOversampler::maxStages] = { { 4, 3 }, { 3, 2 }, { 2, 2 }, { 2, 2 } };
+constexpr Shape downShapes[PolyphaseOversampler::maxStages] = { { 3, 3 }, { 2, 2 }, { 2, 1 }, { 2, 1 } };
+
+template <const Shape (&shapes)[PolyphaseOversampler::maxStages], typename Indices>
+struct CascadeOf;
+template <const Shape (&shapes)[PolyphaseOversampler::maxStages], size_t... I>
+struct CascadeOf<shapes, std::index_sequence<I...>>
+{
+    using Type = std::tuple<Chains<shapes[I].direct, shapes[I].delayed>...>;
+};
+template <const Shape (&shapes)[PolyphaseOversampler::maxStages]>
+using Cascade = typename CascadeOf<shapes, std::make_index_sequence<PolyphaseOversampler::maxStages>>::Type;
+
+template <typename Stack, size_t... I>
+void load (Stack& stack, const std::vector<PolyphaseOversampler::Filter>& filters,
+           std::index_sequence<I...>) noexcept
+{
+    (std::get<I> (stack).load (filters[I]), ...);
+}
+
+template <typename Stack, size_t... I>
+void store (const Stack& stack, std::vector<PolyphaseOversampler::Filter>& filters,
+            std::index_sequence<I...>) noexcept
+{
+    (std::get<I> (stack).storeInto (filters[I]), ...);
+}
+
+// One base-rate input (lanes: left, left, right, right) through stage `Stage` and every stage above it, depth
+// first, so each stage still sees its samples in order. The last stage writes its pairs of samples.
+template <int Stage, int Stages, typename Stack>
+inline void upFrom (Stack& stack, __m128 in, float* left, float* right, size_t& position) noexcept
+{
+    __m128 direct, delayed;
+    std::get<Stage> (stack).run (in, direct, delayed);
+
+    if constexpr (Stage + 1 == Stages)
+    {
+        // Sample 2m of a channel comes from its direct lane, 2m + 1 from its delayed lane.
+        const __m128 gathered = _mm_shuffle_ps (direct, delayed, _MM_SHUFFLE (3, 1, 2, 0)); // d0 d2 e1 e3
+        const __m128 pairs = _mm_shuffle_ps (gathered, gathered, _MM_SHUFFLE (3, 1, 2, 0)); // d0 e1 d2 e3
+        _mm_storel_pi (reinterpret_cast<__m64*> (left + position), pairs);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (right + position), pairs);
+        position += 2;
+    }
+    else
+    {
+        upFrom<Stage + 1, Stages> (stack, _mm_shuffle_ps (direct, direct, _MM_SHUFFLE (2, 2, 0, 0)), left,
+                                   right, position);
+        upFrom<Stage + 1, Stages> (stack, _mm_shuffle_ps (delayed, delayed, _MM_SHUFFLE (3, 3, 1, 1)), left,
+                                   right, position);
+    }
+}
+
+// One output sample of stage `Stage` (lanes: left, right, left, right), from two outputs of the stage above
+// it or from the oversampled buffer.
+template <int Stage, int Stages, typename Stack>
+inline __m128 downTo (Stack& stack, const float* left, const float* right, size_t& position) noexcept
+{
+    __m128 in;
+    if constexpr (Stage + 1 == Stages)
+    {
+        // Even samples into the direct lanes, odd ones into the delayed lanes.
+        in = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (left + position));
+        in = _mm_loadh_pi (in, reinterpret_cast<const __m64*> (right + position));
+        position += 2;
+    }
+    else
+    {
+        const __m128 even = downTo<Stage + 1, Stages> (stack, left, right, position);
+        const __m128 odd = downTo<Stage + 1, Stages> (stack, left, right, position);
+        in = _mm_unpacklo_ps (even, odd); // left even, left odd, right even, right odd
+    }
+
+    __m128 direct, delayed;
+    auto& stage = std::get<Stage> (stack);
+    stage.run (in, direct, delayed);
+    const __m128 directOut = _mm_shuffle_ps (direct, direct, _MM_SHUFFLE (2, 0, 2, 0));
+    const __m128 out = _mm_mul_ps (_mm_add_ps (stage.delay, directOut), _mm_set1_ps (0.5f));
+    stage.delay = _mm_shuffle_ps (delayed, delayed, _MM_SHUFFLE (3, 1, 3, 1));
+    return out;
+}
+
+template <int Stages>
+void upBlock (std::vector<PolyphaseOversampler::Filter>& filters, const float* left, const float* right,
+              float* outLeft, float* outRight, size_t numSamples) noexcept
+{
+    Cascade<upShapes> stack;
+    load (stack, filters, std::make_index_sequence<Stages>());
+    size_t position = 0;
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const __m128 both = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        upFrom<0, Stages> (stack, _mm_shuffle_ps (both, both, _MM_SHUFFLE (1, 1, 0, 0)), outLeft, outRight,
+                           position);
+    }
+    store (stack, filters, std::make_index_sequence<Stages>());
+}
+
+template <int Stages>
+void downBlock (std::vector<PolyphaseOversampler::Filter>& filters, const float* left, const float* right,
+                float* outLeft, float* outRight, size_t numSamples) noexcept
+{
+    Cascade<downShapes> stack;
+    load (stack, filters, std::make_index_sequence<Stages>());
+    size_t position = 0;
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const __m128 out = downTo<0, Stages> (stack, left, right, position);
+        _mm_store_ss (outLeft + i, out);
+        _mm_store_ss (outRight + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+    store (stack, filters, std::make_index_sequence<Stages>());
+}
+} // namespace
+
+bool PolyphaseOversampler::fitsVectorisedKernel() const noexcept
+{
+    for (size_t stage = 0; stage < upFilters.size(); ++stage)
+        if (upFilters[stage].directSections != upShapes[stage].direct
+            || upFilters[stage].delayedSections != upShapes[stage].delayed
+            || downFilters[stage].directSections != downShapes[stage].direct
+            || downFilters[stage].delayedSections != downShapes[stage].delayed)
+            return false;
+    return true;
+}
+
+void PolyphaseOversampler::upVectorised (const juce::dsp::AudioBlock<const float>& input,
+                                         size_t numSamples) noexcept
+{
+    auto& out = stageOutput.back();
+    const auto* left = input.getChannelPointer (0);
+    const auto* right = input.getChannelPointer (1);
+    auto* outLeft = out.getWritePointer (0);
+    auto* outRight = out.getWritePointer (1);
+
+    switch (upFilters.size())
+    {
+        case 1: upBlock<1> (upFilters, left, right, outLeft, outRight, numSamples); break;
+        case 2: upBlock<2> (upFilters, left, right, outLeft, outRight, numSamples); break;
+        case 3: upBlock<3> (upFilters, left, right, outLeft, outRight, numSamples); break;
+        default: upBlock<4> (upFilters, left, right, outLeft, outRight, numSamples); break;
+    }
+    snapStatesToZero (upFilters);
+}
+
+void PolyphaseOversampler::downVectorised (juce::dsp::AudioBlock<float>& output, size_t numSamples) noexcept
+{
+    const auto& in = stageOutput.back();
+    const auto* left = in.getReadPointer (0);
+    const auto* right = in.getReadPointer (1);
+    auto* outLeft = output.getChannelPointer (0);
+    auto* outRight = output.getChannelPointer (1);
+
+    switch (downFilters.size())
+    {
+        case 1: downBlock<1> (downFilters, left, right, outLeft, outRight, numSamples); break;
+        case 2: downBlock<2> (downFilters, left, right, outLeft, outRight, numSamples); break;
+        case 3: downBlock<3> (downFilters, left, right, outLeft, outRight, numSamples); break;
+        default: downBlock<4> (downFilters, left, right, outLeft, outRight, numSamples); break;
+    }
+    snapStatesToZero (downFilters);
+}
+#else
+bool PolyphaseOversampler::fitsVectorisedKernel() const noexcept
+{
+    return false;
+}
+
+void PolyphaseOversampler::upVectorised (const juce::dsp::AudioBlock<const float>& input,
+                                         size_t numSamples) noexcept
+{
+    upPortable (input, numSamples);
+}
+
+void PolyphaseOversampler::downVectorised (juce::dsp::AudioBlock<float>& output, size_t numSamples) noexcept
+{
+    downPortable (output, numSamples);
+}
+#endif
