@@ -1,5 +1,7 @@
 // The LV2 bundle as Linux LV2 hosts read it: lilv's own tools list and describe it without a single complaint.
 
+#include "common/FactoryPresets.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -70,4 +72,21 @@ TEST (Lilv, DescribesAStereoEffectWithALatencyPort)
     EXPECT_EQ (audioInputs, 2) << run.out;
     EXPECT_EQ (audioOutputs, 2) << run.out;
     EXPECT_TRUE (latencyPort) << run.out;
+}
+
+TEST (Lilv, ListsEveryFactoryPreset)
+{
+    const auto run = runLilv ({ "lv2info", VEXA_LV2_URI });
+    EXPECT_EQ (run.err, "");
+    const auto presets = run.out.fromFirstOccurrenceOf ("\tPresets:", false, false)
+                             .upToFirstOccurrenceOf ("\n\n", false, false);
+    juce::StringArray listed;
+    for (const auto& line : juce::StringArray::fromLines (presets))
+        if (line.trim().isNotEmpty())
+            listed.add (line.trim());
+
+    for (const auto& preset : vexa::factoryPresets())
+        EXPECT_TRUE (listed.contains (preset.name)) << preset.name << " in " << run.out;
+    EXPECT_EQ (listed.size(), (int) vexa::factoryPresets().size() + 1)
+        << "the factory presets and JUCE's Default";
 }

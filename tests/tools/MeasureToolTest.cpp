@@ -2,6 +2,7 @@
 // figure the chain gives today, so a change that makes the sound worse fails here. A missing table or row fails
 // too.
 
+#include "common/FactoryPresets.h"
 #include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -122,4 +123,23 @@ TEST (MeasureTool, ReadmeTableIsReplacedAndTheRestOfTheFileKept)
     EXPECT_FALSE (text.contains ("old table"));
     EXPECT_TRUE (text.contains ("| Hard Clip |"));
     EXPECT_FALSE (text.containsChar ('\r')) << "line endings changed";
+}
+
+TEST (MeasureTool, FactoryPresetsStayBelowFullScaleAndApartFromEachOther)
+{
+    // On the built-in signal no preset's output passes 0 dBFS, and no two presets sound alike: their
+    // level-matched difference, on the built-in signal or on a full-scale sweep, is at least -18 dB (a residue
+    // of 1.6 % of the power, 12 % of the amplitude: plainly audible).
+    const auto lines =
+        juce::StringArray::fromLines (test::runTool (VEXA_MEASURE_EXE, { "--presets" }, 300000).output);
+    const auto rows = table (lines, "Measured on the built-in signal");
+    ASSERT_EQ (rows.size(), (int) vexa::factoryPresets().size() + 1) << lines.joinIntoString ("\n");
+
+    for (const auto& preset : vexa::factoryPresets())
+    {
+        const auto values = row (rows, preset.name);
+        ASSERT_EQ (values.size(), 7u) << preset.name << "\n" << lines.joinIntoString ("\n");
+        EXPECT_LE (values[0], 0.0) << preset.name << ": peak";
+        EXPECT_GE (values[6], -18.0) << preset.name << ": too close to its nearest preset";
+    }
 }

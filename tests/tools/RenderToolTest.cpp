@@ -1,6 +1,8 @@
 // The render tool as a user runs it: a child process with arguments, an exit code, a file and a summary.
 
 #include "common/DefaultSignal.h"
+#include "common/FactoryPresets.h"
+#include "common/ParameterText.h"
 #include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -266,4 +268,197 @@ TEST (RenderTool, RendersThroughTheLv2BundleExactlyAsThroughTheVst3)
     for (int ch = 0; ch < 2; ++ch)
         for (int n = 0; n < 48000; ++n)
             ASSERT_EQ (a.getSample (ch, n), b.getSample (ch, n)) << ch << " " << n;
+}
+
+namespace
+{
+juce::StringArray setArguments (const vexa::FactoryPreset& preset)
+{
+    juce::StringArray args;
+    for (const auto& [id, text] : preset.settings)
+        args.addArray ({ "--set", id + "=" + text });
+    return args;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+// The lines of the summary that show the settings as the host sees them.
+juce::String settingsShown (const juce::String& output)
+{
+    return output.fromFirstOccurrenceOf ("settings as the host shows them:", false, false)
+        .upToFirstOccurrenceOf ("latency:", false, false);
+}
+} // namespace
+
+TEST (FactoryPresetTable, HoldsTenToFourteenUsablePresets)
+{
+    const auto& presets = vexa::factoryPresets();
+    EXPECT_GE (presets.size(), 10u);
+    EXPECT_LE (presets.size(), 14u);
+
+    juce::StringArray names, slugs;
+    for (const auto& preset : presets)
+    {
+        EXPECT_TRUE (preset.name.isNotEmpty() && preset.name.length() <= 24) << preset.name;
+        EXPECT_TRUE (preset.description.isNotEmpty()) << preset.name;
+        EXPECT_FALSE (names.contains (preset.name, true)) << preset.name;
+        EXPECT_FALSE (slugs.contains (vexa::presetSlug (preset.name))) << preset.name;
+        names.add (preset.name);
+        slugs.add (vexa::presetSlug (preset.name));
+        EXPECT_FALSE (preset.settings.empty()) << preset.name;
+        for (const auto& [id, text] : preset.settings)
+        {
+            juce::String error;
+            EXPECT_TRUE (vexa::normalisedValueFor (id, text, error).has_value())
+                << preset.name << ": " << error;
+        }
+        EXPECT_EQ (vexa::findFactoryPreset (preset.name.toUpperCase()), &preset);
+    }
+    EXPECT_EQ (vexa::findFactoryPreset ("No Such Preset"), nullptr);
+    EXPECT_EQ (vexa::presetSlug ("Safety Clipper x16"), "safety-clipper-x16");
+    EXPECT_EQ (vexa::presetSlug (" Lo-Fi  Crush!"), "lo-fi-crush");
+}
+
+TEST (RenderTool, ListsTheFactoryPresets)
+{
+    const auto run = runTool ({ "--list-presets" });
+    EXPECT_EQ (run.exitCode, 0);
+    for (const auto& preset : vexa::factoryPresets())
+    {
+        EXPECT_TRUE (run.output.contains (preset.name)) << preset.name;
+        EXPECT_TRUE (run.output.contains (preset.description)) << preset.name;
+    }
+}
+
+TEST (RenderTool, AFactoryPresetByNameSoundsAsItsSettingsById)
+{
+    Folder folder;
+    for (const auto& preset : vexa::factoryPresets())
+    {
+        const auto byName = folder.dir.getChildFile ("by-name.wav"),
+                   byId = folder.dir.getChildFile ("by-id.wav");
+        const auto named =
+            runTool ({ "--preset", preset.name.toLowerCase(), "-o", byName.getFullPathName() });
+        ASSERT_EQ (named.exitCode, 0) << named.output;
+        auto args = setArguments (preset);
+        args.addArray ({ "-o", byId.getFullPathName() });
+        const auto set = runTool (args);
+        ASSERT_EQ (set.exitCode, 0) << set.output;
+
+        EXPECT_TRUE (named.output.contains ("preset:  " + preset.name)) << named.output;
+        EXPECT_EQ (settingsShown (named.output), settingsShown (set.output)) << preset.name;
+        EXPECT_TRUE (bytesOf (byName) == bytesOf (byId)) << preset.name;
+    }
+
+    // The same through the LV2 bundle, and --set changes a preset further.
+    const auto& preset = vexa::factoryPresets().front();
+    const auto lv2 = folder.dir.getChildFile ("lv2.wav"), vst3 = folder.dir.getChildFile ("vst3.wav");
+    EXPECT_EQ (runTool ({ "--plugin", VEXA_LV2_BUNDLE, "--preset", preset.name, "-o", lv2.getFullPathName() })
+                   .exitCode,
+               0);
+    EXPECT_EQ (runTool ({ "--preset", preset.name, "-o", vst3.getFullPathName() }).exitCode, 0);
+    EXPECT_TRUE (bytesOf (lv2) == bytesOf (vst3));
+    const auto changed =
+        runTool ({ "--preset", preset.name, "--set", "mix=10", "-o", vst3.getFullPathName() });
+    EXPECT_TRUE (settingsShown (changed.output).contains ("10.0 %")) << changed.output;
+}
+
+TEST (RenderTool, ASavedPresetLoadsBackToTheSameSettingsAndSound)
+{
+    Folder folder;
+    const auto preset = folder.dir.getChildFile ("mine.vstpreset");
+    const juce::StringArray settings { "--set", "type=Sin Clip",  "--set", "gain=3.5",
+                                       "--set", "offset=-0.25",   "--set", "mix=66",
+                                       "--set", "oversampling=x2" };
+
+    // Saving alone renders nothing.
+    auto save = settings;
+    save.addArray ({ "--save-preset", preset.getFullPathName() });
+    const auto saved = test::runTool (VEXA_RENDER_EXE, save);
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+    EXPECT_TRUE (preset.existsAsFile());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("vexa-render.wav").existsAsFile());
+
+    const auto fromFile = folder.dir.getChildFile ("from-file.wav"),
+               fromIds = folder.dir.getChildFile ("ids.wav");
+    const auto loaded = runTool ({ "--preset", preset.getFullPathName(), "-o", fromFile.getFullPathName() });
+    ASSERT_EQ (loaded.exitCode, 0) << loaded.output;
+    auto direct = settings;
+    direct.addArray ({ "-o", fromIds.getFullPathName() });
+    const auto set = runTool (direct);
+    EXPECT_EQ (settingsShown (loaded.output), settingsShown (set.output));
+    EXPECT_TRUE (settingsShown (loaded.output).contains ("Sin Clip")) << loaded.output;
+    EXPECT_TRUE (bytesOf (fromFile) == bytesOf (fromIds));
+
+    // A factory preset file as the build made it loads the same way.
+    const auto& factory = vexa::factoryPresets().back();
+    const auto file = juce::File (VEXA_VST3_PRESETS).getChildFile (factory.name + ".vstpreset");
+    const auto run = runTool ({ "--preset", file.getFullPathName(), "-o", fromFile.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    auto args = setArguments (factory);
+    args.addArray ({ "-o", fromIds.getFullPathName() });
+    EXPECT_EQ (runTool (args).exitCode, 0);
+    EXPECT_TRUE (bytesOf (fromFile) == bytesOf (fromIds)) << factory.name;
+}
+
+TEST (RenderTool, BadPresetsFailCleanlyWithoutOutput)
+{
+    Folder folder;
+    const auto good = bytesOf (
+        juce::File (VEXA_VST3_PRESETS).getChildFile (vexa::factoryPresets().front().name + ".vstpreset"));
+    ASSERT_GT (good.getSize(), 100u);
+    const auto write = [&] (const char* name, const juce::MemoryBlock& data)
+    {
+        const auto file = folder.dir.getChildFile (name);
+        file.replaceWithData (data.getData(), data.getSize());
+        return file.getFullPathName();
+    };
+    juce::MemoryBlock otherPlugin (good), overwritten (good);
+    static_cast<char*> (otherPlugin.getData())[12] ^= 1;
+    std::memset (static_cast<char*> (overwritten.getData()) + 48, 0x7f, 40);
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        { "missing file", { "--preset", folder.dir.getChildFile ("none.vstpreset").getFullPathName() }, 1 },
+        { "empty file", { "--preset", write ("empty.vstpreset", {}) }, 1 },
+        { "text file", { "--preset", write ("text.vstpreset", juce::MemoryBlock ("hello", 5)) }, 1 },
+        { "cut short", { "--preset", write ("short.vstpreset", juce::MemoryBlock (good.getData(), 60)) }, 1 },
+        { "another plug-in's", { "--preset", write ("other.vstpreset", otherPlugin) }, 1 },
+        { "damaged state", { "--preset", write ("damaged.vstpreset", overwritten) }, 1 },
+        { "unknown name", { "--preset", "Loudness War" }, 2 },
+        { "empty name", { "--preset", "" }, 2 },
+        { "file with the LV2", { "--plugin", VEXA_LV2_BUNDLE, "--preset", write ("ok.vstpreset", good) }, 2 },
+        { "save as another kind",
+          { "--save-preset", folder.dir.getChildFile ("x.fxp").getFullPathName() },
+          2 },
+        { "save from the LV2",
+          { "--plugin", VEXA_LV2_BUNDLE, "--save-preset",
+            folder.dir.getChildFile ("y.vstpreset").getFullPathName() },
+          2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto out = folder.dir.getChildFile ("out.wav");
+        auto args = c.args;
+        args.addArray ({ "-o", out.getFullPathName() });
+        const auto run = runTool (args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.what << ": " << run.output;
+        EXPECT_TRUE (run.output.startsWith ("vexa-render: error: ")) << c.what << ": " << run.output;
+        EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << c.what << ": " << run.output;
+        EXPECT_FALSE (out.exists()) << c.what;
+        EXPECT_FALSE (folder.dir.getChildFile ("x.fxp").exists()
+                      || folder.dir.getChildFile ("y.vstpreset").exists())
+            << c.what;
+    }
 }

@@ -200,6 +200,66 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return parameters[index];
 }
 
+bool applySettings (juce::AudioPluginInstance& instance,
+                    const std::vector<std::pair<juce::String, juce::String>>& settings, juce::String& error)
+{
+    for (const auto& [id, text] : settings)
+    {
+        auto* parameter = findParameter (instance, id);
+        if (parameter == nullptr)
+        {
+            error =
+                "unknown parameter id '" + id + "'; ids are " + th::Parameters::ids().joinIntoString (" ");
+            return false;
+        }
+
+        juce::String reason;
+        const auto value = normalisedValueFor (id, text, reason);
+        if (! value)
+        {
+            error = id + ": " + reason;
+            return false;
+        }
+        parameter->setValueNotifyingHost (*value);
+    }
+    return true;
+}
+
+namespace
+{
+// Runs `use` with the instance's VST3 extension, if it has one.
+template <typename Use>
+void withVst3 (juce::AudioPluginInstance& instance, Use&& use)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        explicit Visitor (Use& u)
+            : useExtension (u)
+        {
+        }
+        void visitVST3Client (const VST3Client& client) override { useExtension (client); }
+        Use& useExtension;
+    } visitor (use);
+    instance.getExtensions (visitor);
+}
+} // namespace
+
+juce::MemoryBlock vstPresetOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock preset;
+    withVst3 (instance,
+              [&] (const juce::ExtensionsVisitor::VST3Client& client) { preset = client.getPreset(); });
+    return preset;
+}
+
+bool loadVstPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
+{
+    bool loaded = false;
+    withVst3 (instance,
+              [&] (const juce::ExtensionsVisitor::VST3Client& client) { loaded = client.setPreset (file); });
+    return loaded;
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

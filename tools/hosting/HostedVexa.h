@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vexa
 {
@@ -33,6 +35,19 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
 
 /** The hosted parameter for one of our ids, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
+
+/** Sets each parameter (id, value text or plain number) on the hosted plug-in as a host does. False, with the
+    reason in `error`, at the first unknown id or value; the settings before it stay set. */
+bool applySettings (juce::AudioPluginInstance& instance,
+                    const std::vector<std::pair<juce::String, juce::String>>& settings, juce::String& error);
+
+/** The hosted VST3 plug-in's state as a .vstpreset file, written by JUCE's VST3 hosting as a DAW saves a
+    preset; empty for a plug-in of another format. */
+juce::MemoryBlock vstPresetOf (juce::AudioPluginInstance& instance);
+
+/** Loads a .vstpreset file into the hosted VST3 plug-in through JUCE's VST3 hosting, as a DAW does. False when
+    the plug-in is of another format or the hosting refuses the file. */
+bool loadVstPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& file);
 
 /** Lets the hosted plug-in's messages (latency and parameter updates) arrive. */
 void pumpMessages (int milliseconds);

@@ -3,6 +3,7 @@
 
 #include "common/CommandLine.h"
 #include "dsp/ParameterIds.h"
+#include "measure/PresetFigures.h"
 #include "measure/Spectrum.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
@@ -250,10 +251,10 @@ std::string measureAll()
     return out.str();
 }
 
-bool writeIntoReadme (const juce::File& readme, const std::string& table)
+bool writeIntoReadme (const juce::File& readme, const std::string& table, const juce::String& marker)
 {
     const auto text = readme.loadFileAsString();
-    const juce::String begin = "<!-- quality:begin -->", end = "<!-- quality:end -->";
+    const juce::String begin = "<!-- " + marker + ":begin -->", end = "<!-- " + marker + ":end -->";
     const int from = text.indexOf (begin), to = text.indexOf (end);
     if (from < 0 || to < from)
         return false;
@@ -270,6 +271,7 @@ int main (int argc, char* argv[])
         "vexa-measure", "[options]",
         "Prints aliasing, latency, mix and DC figures of the zyl Vexa chain as Markdown.",
         {
+            { "--presets", "", "measure the factory presets instead (markers: presets:begin, presets:end)" },
             { "--readme", "FILE",
               "also write the tables into FILE, between <!-- quality:begin --> and\n<!-- quality:end -->" },
             { "-h|--help", "", "show this text" },
@@ -283,15 +285,17 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto table = measureAll();
+    const bool presets = commandLine.has ("--presets");
+    const auto table = presets ? vexa::measurePresets() : measureAll();
     std::cout << table;
 
     if (commandLine.has ("--readme"))
     {
         const auto readme =
             juce::File::getCurrentWorkingDirectory().getChildFile (commandLine.value ("--readme"));
-        if (! writeIntoReadme (readme, table))
-            return commandLine.fail (1, readme.getFullPathName() + " has no quality markers");
+        const juce::String marker = presets ? "presets" : "quality";
+        if (! writeIntoReadme (readme, table, marker))
+            return commandLine.fail (1, readme.getFullPathName() + " has no " + marker + " markers");
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 
 #include "common/CommandLine.h"
 #include "common/DefaultSignal.h"
+#include "common/FactoryPresets.h"
 #include "hosting/HostedVexa.h"
+#include "hosting/VstPresetFile.h"
 #include "plugin/Parameters.h"
 #include "render/RenderOptions.h"
 
@@ -201,6 +203,46 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::
     return rendered;
 }
 
+// The preset asked for: a factory preset's settings, or a .vstpreset file's bytes (checked here, before the
+// plug-in sees them).
+struct Preset
+{
+    juce::String name;
+    const vexa::FactoryPreset* factory = nullptr;
+    juce::MemoryBlock file;
+};
+
+bool isPresetFile (const juce::String& text)
+{
+    return text.endsWithIgnoreCase (".vstpreset")
+           || juce::File::getCurrentWorkingDirectory().getChildFile (text).existsAsFile();
+}
+
+void listPresets()
+{
+    std::cout << "Factory presets (--preset NAME; also in your DAW's preset list):\n";
+    for (const auto& preset : vexa::factoryPresets())
+        std::cout << "  " << preset.name.paddedRight (' ', 20) << preset.description << "\n";
+}
+
+// Writes through a temporary file beside the target, as for the audio.
+bool writePreset (const juce::File& file, const juce::MemoryBlock& data, juce::String& error)
+{
+    if (! file.getParentDirectory().isDirectory())
+    {
+        error = "cannot write " + file.getFullPathName() + ": no such folder";
+        return false;
+    }
+    juce::TemporaryFile temporary (file);
+    if (! temporary.getFile().replaceWithData (data.getData(), data.getSize())
+        || ! temporary.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
 int run (const juce::StringArray& args)
 {
     juce::String error;
@@ -215,32 +257,88 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
-    if (formatFor (options->output) == nullptr)
+    if (options->listPresets)
+    {
+        listPresets();
+        return 0;
+    }
+
+    if (options->render && formatFor (options->output) == nullptr)
         return fail (exitBadArgument,
                      "the output must end in .wav, .aif, .aiff or .flac: " + options->output.getFileName());
 
-    auto input = readInput (*options, error);
-    if (! input)
-        return fail (exitFailure, error);
+    const bool vst3 = vexa::formatOf (options->plugin) == vexa::BundleFormat::vst3;
+    std::optional<Preset> preset;
+    if (options->preset.isNotEmpty())
+    {
+        preset = Preset { options->preset };
+        if (isPresetFile (options->preset))
+        {
+            if (! vst3)
+                return fail (exitBadArgument, "a .vstpreset file needs the VST3 plug-in: " + options->preset);
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options->preset);
+            if (! file.existsAsFile() || ! file.loadFileAsData (preset->file))
+                return fail (exitFailure, "cannot read " + file.getFullPathName() + ": no such file");
+            preset->name = file.getFileNameWithoutExtension();
+        }
+        else if ((preset->factory = vexa::findFactoryPreset (options->preset)) == nullptr)
+        {
+            return fail (exitBadArgument, "no factory preset '" + options->preset + "'; see --list-presets");
+        }
+        else
+        {
+            preset->name = preset->factory->name;
+        }
+    }
 
-    auto plugin = vexa::loadPlugin (options->plugin, input->sampleRate, options->blockSize, error);
+    if (options->savePreset != juce::File() && ! vst3)
+        return fail (exitBadArgument, "--save-preset needs the VST3 plug-in (.vstpreset is a VST3 format)");
+
+    std::optional<Input> input;
+    if (options->render)
+    {
+        input = readInput (*options, error);
+        if (! input)
+            return fail (exitFailure, error);
+    }
+    const double sampleRate = input ? input->sampleRate : options->sampleRate;
+
+    auto plugin = vexa::loadPlugin (options->plugin, sampleRate, options->blockSize, error);
     if (plugin == nullptr)
         return fail (exitFailure, error);
 
     plugin->setNonRealtime (true);
 
-    for (const auto& [id, text] : options->settings)
+    if (preset && preset->factory != nullptr
+        && ! vexa::applySettings (*plugin, preset->factory->settings, error))
+        return fail (exitFailure, "factory preset '" + preset->name + "': " + error);
+
+    if (preset && preset->factory == nullptr)
     {
-        auto* parameter = vexa::findParameter (*plugin, id);
-        if (parameter == nullptr)
-            return fail (exitBadArgument, "unknown parameter id '" + id + "'; ids are "
-                                              + th::Parameters::ids().joinIntoString (" "));
+        // Checked against this plug-in's own class id before JUCE's hosting reads it.
+        const auto classId = vexa::vstPresetClassId (vexa::vstPresetOf (*plugin));
+        if (! vexa::readVstPresetState (preset->file, classId, error)
+            || ! vexa::loadVstPreset (*plugin, preset->file))
+            return fail (exitFailure,
+                         options->preset + " is not a zyl Vexa preset: "
+                             + (error.isNotEmpty() ? error : juce::String ("the plug-in refused it")));
+        vexa::pumpMessages (20);
+    }
 
-        const auto value = vexa::normalisedValueFor (id, text, error);
-        if (! value)
-            return fail (exitBadArgument, id + ": " + error);
+    if (! vexa::applySettings (*plugin, options->settings, error))
+        return fail (exitBadArgument, error);
 
-        parameter->setValueNotifyingHost (*value);
+    if (options->savePreset != juce::File())
+    {
+        vexa::pumpMessages (20);
+        if (! writePreset (options->savePreset, vexa::vstPresetOf (*plugin), error))
+            return fail (exitFailure, error);
+        if (! options->render)
+        {
+            std::cout << "preset saved: " << options->savePreset.getFullPathName() << std::endl;
+            plugin->releaseResources();
+            return 0;
+        }
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -271,6 +369,8 @@ int run (const juce::StringArray& args)
     std::cout << "input:   " << input->description << ", "
               << juce::String ((double) input->audio.getNumSamples() / input->sampleRate, 2) << " s at "
               << input->sampleRate << " Hz, block " << options->blockSize << "\n";
+    if (preset)
+        std::cout << "preset:  " << preset->name << "\n";
     std::cout << "settings as the host shows them:\n";
     for (const auto& id : th::Parameters::ids())
         if (auto* parameter = vexa::findParameter (*plugin, id))
@@ -283,6 +383,8 @@ int run (const juce::StringArray& args)
               << dbfs (rmsOf (input->audio)).paddedLeft (' ', 9) << "\n";
     std::cout << "  output " << dbfs (peakOf (output)).paddedLeft (' ', 9) << "  "
               << dbfs (rmsOf (output)).paddedLeft (' ', 9) << "\n";
+    if (options->savePreset != juce::File())
+        std::cout << "preset saved: " << options->savePreset.getFullPathName() << "\n";
     std::cout << "written: " << options->output.getFullPathName() << std::endl;
 
     if (editor != nullptr)

@@ -23,6 +23,13 @@ CommandLine renderCommandLine()
               "set a parameter by id: a plain number in its range or one of its value\n"
               "texts, e.g. --set gain=6 --set type=\"Tanh\" --set oversampling=x4\n"
               "ids: active type gain boost offset mix output autoGain oversampling" },
+            { "--preset", "NAME|FILE",
+              "start from a factory preset (see --list-presets) or from a .vstpreset\n"
+              "file a DAW saved (VST3 only); --set options change it further" },
+            { "--list-presets", "", "list the factory presets and what they are for" },
+            { "--save-preset", "FILE",
+              "keep the settings (the preset and every --set) as a .vstpreset file\n"
+              "(VST3 only); renders too only when -o or an input file is given" },
             { "-p|--plugin", "PATH",
               "the .vst3 or .lv2 bundle to load; the format follows from the name\n"
               "(default: the VST3 bundle this build made)" },
@@ -70,6 +77,24 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
     RenderOptions options;
     options.showHelp = commandLine.has ("-h|--help");
     options.openEditor = commandLine.has ("-e|--editor");
+    options.listPresets = commandLine.has ("--list-presets");
+    options.preset = commandLine.value ("--preset").trim();
+    if (commandLine.has ("--preset") && options.preset.isEmpty())
+    {
+        error = "--preset needs a preset name or a .vstpreset file";
+        return std::nullopt;
+    }
+    if (commandLine.has ("--save-preset"))
+    {
+        options.savePreset = here.getChildFile (commandLine.value ("--save-preset"));
+        if (! options.savePreset.hasFileExtension ("vstpreset"))
+        {
+            error =
+                "--save-preset writes a .vstpreset file, got '" + commandLine.value ("--save-preset") + "'";
+            return std::nullopt;
+        }
+        options.render = commandLine.has ("-o|--output") || ! commandLine.positional().isEmpty();
+    }
     options.output = here.getChildFile (commandLine.value ("-o|--output", "vexa-render.wav"));
     options.plugin = commandLine.has ("-p|--plugin") ? here.getChildFile (commandLine.value ("-p|--plugin"))
                                                      : defaultPlugin;

@@ -16,6 +16,10 @@ struct RenderOptions
     juce::File output; // .wav, .aif/.aiff or .flac
     juce::File plugin;
     std::vector<std::pair<juce::String, juce::String>> settings; // id, value text
+    juce::String preset;   // a factory preset's name or a .vstpreset file; empty: none
+    juce::File savePreset; // where to keep the settings as a .vstpreset; empty: nowhere
+    bool render = true;    // false when only a preset is saved
+    bool listPresets = false;
     bool openEditor = false;
     bool showHelp = false;
     int blockSize = 512;

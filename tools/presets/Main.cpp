@@ -1,0 +1,176 @@
+// vexa-presets: part of the build. Makes every format's factory preset files from presets/factory.json:
+// a .vstpreset file per preset, saved from the built VST3 module through JUCE's VST3 hosting as a DAW saves
+// one, and the same states as LV2 presets in the LV2 bundle (a preset-*.ttl file each, listed in its
+// manifest).
+//
+//   vexa-presets --vst3 BUNDLE --out FOLDER --lv2 BUNDLE --uri URI
+
+#include "common/CommandLine.h"
+#include "common/FactoryPresets.h"
+#include "hosting/HostedVexa.h"
+#include "hosting/VstPresetFile.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+constexpr const char* manifestMarker = "# Factory presets (written by vexa-presets)";
+
+juce::String turtleString (const juce::String& text)
+{
+    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+}
+
+struct Made
+{
+    const vexa::FactoryPreset* preset;
+    juce::String state; // the plug-in's state as JUCE's LV2 client stores it: base64 in JUCE's form
+};
+
+// One Turtle file per preset, as lilv itself saves presets: lilv loads a preset's file each time it is asked
+// for that preset, and blank nodes from several presets in one file would then run together.
+bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, const std::vector<Made>& made,
+                      juce::String& error)
+{
+    juce::String listing = juce::String ("\n") + manifestMarker + "\n";
+    for (const auto& old : bundle.findChildFiles (juce::File::findFiles, false, "preset-*.ttl"))
+        old.deleteFile();
+
+    for (const auto& [preset, state] : made)
+    {
+        const auto slug = vexa::presetSlug (preset->name);
+        const auto presetUri = "<" + uri + ":preset:" + slug + ">";
+        const auto fileName = "preset-" + slug + ".ttl";
+
+        juce::String text;
+        text << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+             << "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+             << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+             << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
+             << presetUri << "\n"
+             << "\ta pset:Preset ;\n"
+             << "\tlv2:appliesTo <" << uri << "> ;\n"
+             << "\trdfs:label " << turtleString (preset->name) << " ;\n"
+             << "\trdfs:comment " << turtleString (preset->description) << " ;\n"
+             << "\tstate:state [\n"
+             << "\t\t<" << uri << ":StateString> " << turtleString (state) << "\n"
+             << "\t] .\n";
+        if (! bundle.getChildFile (fileName).replaceWithText (text))
+        {
+            error = "cannot write " + bundle.getChildFile (fileName).getFullPathName();
+            return false;
+        }
+
+        listing << presetUri << "\n"
+                << "\ta pset:Preset ;\n"
+                << "\tlv2:appliesTo <" << uri << "> ;\n"
+                << "\trdfs:label " << turtleString (preset->name) << " ;\n"
+                << "\trdfs:seeAlso <" << fileName << "> .\n\n";
+    }
+
+    // JUCE's helper writes the manifest afresh when the LV2 is linked; a run without a new link replaces the
+    // listing written last time.
+    const auto manifest = bundle.getChildFile ("manifest.ttl");
+    const auto old = manifest.loadFileAsString();
+    if (old.isEmpty())
+    {
+        error = "no manifest in " + bundle.getFullPathName();
+        return false;
+    }
+    const auto kept =
+        old.contains (manifestMarker) ? old.upToFirstOccurrenceOf (manifestMarker, false, false) : old;
+    if (! manifest.replaceWithText (kept.trimEnd() + "\n" + listing))
+    {
+        error = "cannot write " + manifest.getFullPathName();
+        return false;
+    }
+    return true;
+}
+
+int run (const juce::StringArray& args)
+{
+    vexa::CommandLine commandLine (
+        "vexa-presets", "--vst3 BUNDLE --out FOLDER --lv2 BUNDLE --uri URI",
+        "Writes the factory presets of presets/factory.json as .vstpreset files (saved from the VST3 "
+        "module)\n"
+        "and as LV2 presets in the LV2 bundle. Part of the build.",
+        {
+            { "--vst3", "BUNDLE", "the built VST3 bundle" },
+            { "--out", "FOLDER", "where to write the .vstpreset files" },
+            { "--lv2", "BUNDLE",
+              "the built LV2 bundle, which gets presets.ttl and a listing in its manifest" },
+            { "--uri", "URI", "the LV2 plug-in's URI" },
+            { "-h|--help", "", "show this text" },
+        });
+    if (! commandLine.parse (juce::ArgumentList ("vexa-presets", args)))
+        return commandLine.fail (vexa::CommandLine::badArgument, commandLine.error());
+    if (commandLine.has ("-h|--help"))
+    {
+        std::cout << commandLine.usage();
+        return 0;
+    }
+    for (const auto* required : { "--vst3", "--out", "--lv2", "--uri" })
+        if (commandLine.value (required).isEmpty())
+            return commandLine.fail (vexa::CommandLine::badArgument,
+                                     juce::String (required) + " is required");
+
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto vst3 = here.getChildFile (commandLine.value ("--vst3"));
+    const auto out = here.getChildFile (commandLine.value ("--out"));
+    const auto lv2 = here.getChildFile (commandLine.value ("--lv2"));
+    const auto uri = commandLine.value ("--uri");
+
+    const auto& presets = vexa::factoryPresets();
+    if (presets.empty())
+        return commandLine.fail (1, "presets/factory.json holds no presets or does not read as the table");
+
+    out.deleteRecursively();
+    if (! out.createDirectory())
+        return commandLine.fail (1, "cannot create " + out.getFullPathName());
+
+    std::vector<Made> made;
+    for (const auto& preset : presets)
+    {
+        // A fresh instance each: every parameter the preset does not name keeps its default.
+        juce::String error;
+        auto plugin = vexa::loadPlugin (vst3, 48000.0, 512, error);
+        if (plugin == nullptr)
+            return commandLine.fail (1, error);
+        if (! vexa::applySettings (*plugin, preset.settings, error))
+            return commandLine.fail (1, "preset '" + preset.name + "': " + error);
+        vexa::pumpMessages (20);
+
+        const auto file = vexa::vstPresetOf (*plugin);
+        const auto state = vexa::readVstPresetState (file, {}, error);
+        if (! state)
+            return commandLine.fail (1, "preset '" + preset.name + "': the saved preset " + error);
+
+        const auto target = out.getChildFile (preset.name + ".vstpreset");
+        if (! target.replaceWithData (file.getData(), file.getSize()))
+            return commandLine.fail (1, "cannot write " + target.getFullPathName());
+        made.push_back ({ &preset, state->toBase64Encoding() });
+        plugin->releaseResources();
+    }
+
+    juce::String error;
+    if (! writeLv2Presets (lv2, uri, made, error))
+        return commandLine.fail (1, error);
+
+    std::cout << "vexa-presets: " << made.size() << " factory presets written to " << out.getFullPathName()
+              << " and " << lv2.getFullPathName() << std::endl;
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    return run (args);
+}
