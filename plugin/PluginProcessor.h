@@ -74,6 +74,7 @@ public:
     static constexpr int maxPreparedBlock = 8192;
 
 private:
+    void announceParametersToLv2Host();
     void processSlice (juce::AudioBuffer<float>& slice) noexcept;
     void clearSurplusOutputs (juce::AudioBuffer<float>& buffer) const noexcept;
     void replaceNonFiniteParameterValues (juce::ValueTree& tree) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using test::getPlain;
 using test::setPlain;
 
@@ -426,5 +428,45 @@ TEST (PluginProcessor, SwitchingTheBypassKeepsTheSignalContinuous)
         {
             test::process (p, block);
         }
+    }
+}
+
+TEST (PluginProcessor, AnnouncesEveryParameterToAnLv2HostOnlyAfterPreparingAndRestoring)
+{
+    // JUCE's LV2 client sends a host a parameter's value only when it hears of it: the processor announces
+    // every value once prepared and after each restore. Other formats would take that for edits.
+    struct Counter : juce::AudioProcessorListener
+    {
+        std::set<int> heard;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            heard.insert (index);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3,
+                                juce::AudioProcessor::wrapperType_Standalone })
+    {
+        // How each format's client creates the processor.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        ThisPluginAudioProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (p.wrapperType, wrapper);
+        setPlain (p, "gain", 4.0f);
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        Counter counter;
+        p.addListener (&counter);
+        const auto expected = wrapper == juce::AudioProcessor::wrapperType_LV2 ? 9u : 0u;
+
+        p.prepareToPlay (48000.0, 256);
+        EXPECT_EQ (counter.heard.size(), expected) << "prepared, wrapper " << (int) wrapper;
+        counter.heard.clear();
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (counter.heard.size(), expected) << "restored, wrapper " << (int) wrapper;
+        EXPECT_FALSE (p.undoManager.canUndo());
+        p.removeListener (&counter);
     }
 }
