@@ -1,0 +1,298 @@
+// The plug-in in a real DAW: Debian's Ardour 7, headless, renders a file through the VST3 and the LV2 with
+// settings the host sets, saves and reopens the session, loads factory presets from its preset list, and goes
+// through many session cycles. Each render must equal vexa-render's on the same file and settings.
+
+#include "common/DefaultSignal.h"
+#include "common/ParameterText.h"
+#include "daw/ArdourHost.h"
+#include "plugin/ParameterDefs.h"
+#include "plugin/Parameters.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <iostream>
+#include <map>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+// The host sets parameters after inserting the plug-in, whose ramps start from the defaults: compare from here.
+constexpr int settled = 24000;
+
+// id, value as a user types it
+const std::vector<std::pair<juce::String, juce::String>> settings = {
+    { "type", "Tanh" }, { "gain", "6" },    { "boost", "x2" },    { "offset", "0.1" },
+    { "mix", "80" },    { "output", "-3" }, { "autoGain", "-6" }, { "oversampling", "x4" },
+};
+
+class InArdour : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        const auto missing = daw::ArdourHost::missing();
+        if (missing.isNotEmpty())
+            GTEST_SKIP() << "needs " << missing << " (scripts/install-deps installs them)";
+
+        host = std::make_unique<daw::ArdourHost>();
+        input = host->folder.getChildFile ("input.wav");
+        ASSERT_TRUE (writeWav (input, vexa::makeDefaultSignal (sampleRate)));
+        if (lv2())
+            return;
+        uid = host->scanVst3();
+        ASSERT_EQ (uid.length(), 32) << "Ardour's VST3 scanner did not take the plug-in";
+    }
+
+    void TearDown() override
+    {
+        // Ardour 7.3's own crashes are repeated past, never hidden: each shows in the test's output.
+        for (const auto& fault : faults)
+            std::cout << "[ Ardour ] crashed in its own export code (also without our plug-in); the step was "
+                         "repeated. Stack:\n"
+                      << fault.backtrace << std::endl;
+        RecordProperty ("ardour_export_faults", (int) faults.size());
+    }
+
+    bool lv2() const { return juce::String (GetParam()) == "lv2"; }
+
+    juce::StringArray insert() const
+    {
+        return lv2() ? juce::StringArray { "insert", "lv2" } : juce::StringArray { "insert", "vst3", uid };
+    }
+
+    // The settings as the host sets them: plug-in units for the LV2's properties, normalised values for the
+    // VST3's parameters (named by their host names).
+    juce::StringArray set() const
+    {
+        const th::Parameters definitions;
+        juce::StringArray commands;
+        for (const auto& [id, text] : settings)
+        {
+            juce::String error;
+            const auto normalised = vexa::normalisedValueFor (id, text, error);
+            EXPECT_TRUE (normalised.has_value()) << error;
+            commands.addArray ({ "set", lv2() ? id : hostName (id), juce::String (plainValue (id, text)),
+                                 juce::String (normalised.value_or (0.0f), 9) });
+        }
+        return commands;
+    }
+
+    static juce::String hostName (const juce::String& id)
+    {
+        const th::Parameters d;
+        for (const auto* def : { &d.gain, &d.offset, &d.mix, &d.output, &d.autoGain })
+            if (def->id == id)
+                return def->name;
+        for (const auto* def : { &d.type, &d.boost, &d.oversampling })
+            if (def->id == id)
+                return def->name;
+        return d.active.name;
+    }
+
+    static float plainValue (const juce::String& id, const juce::String& text)
+    {
+        const th::Parameters d;
+        for (const auto* def : { &d.type, &d.boost, &d.oversampling })
+            if (def->id == id)
+                return (float) def->choices.indexOf (text);
+        return text.getFloatValue();
+    }
+
+    juce::File render (const juce::StringArray& options, const juce::String& name)
+    {
+        const auto out = host->folder.getChildFile (name + ".wav");
+        juce::StringArray command { VEXA_RENDER_EXE, input.getFullPathName(), "-o", out.getFullPathName() };
+        command.addArray (options);
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (command));
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        EXPECT_EQ (process.getExitCode(), 0u) << output;
+        return out;
+    }
+
+    static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
+    {
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release();
+        return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    static juce::AudioBuffer<float> readWav (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        juce::AudioBuffer<float> audio;
+        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
+        {
+            audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+        }
+        return audio;
+    }
+
+    // Same length, sample-aligned, and bit-identical from `from` on.
+    static ::testing::AssertionResult sameAudio (const juce::File& a, const juce::File& b, int from)
+    {
+        const auto x = readWav (a), y = readWav (b);
+        if (x.getNumSamples() == 0 || x.getNumSamples() != y.getNumSamples() || x.getNumChannels() != 2
+            || y.getNumChannels() != 2)
+            return ::testing::AssertionFailure()
+                   << a.getFileName() << " has " << x.getNumSamples() << " samples, " << b.getFileName()
+                   << " " << y.getNumSamples();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = from; n < x.getNumSamples(); ++n)
+                if (x.getSample (ch, n) != y.getSample (ch, n))
+                    return ::testing::AssertionFailure()
+                           << a.getFileName() << " and " << b.getFileName() << " differ at channel " << ch
+                           << ", sample " << n << ": " << x.getSample (ch, n) << " against "
+                           << y.getSample (ch, n);
+        return ::testing::AssertionSuccess();
+    }
+
+    // What `params` printed: host name or id -> value.
+    static std::map<juce::String, double> parameters (const daw::Outcome& outcome, int which = 0)
+    {
+        std::map<juce::String, double> values;
+        int seen = -1;
+        juce::String first;
+        for (const auto& line : outcome.lines)
+        {
+            if (! line.startsWith ("param "))
+                continue;
+            auto tokens = juce::StringArray::fromTokens (line, " ", "");
+            if (tokens[1] == first || first.isEmpty())
+                ++seen;
+            if (first.isEmpty())
+                first = tokens[1];
+            if (seen == which)
+                values[tokens[1]] = tokens[2].getDoubleValue();
+        }
+        return values;
+    }
+
+    std::unique_ptr<daw::ArdourHost> host;
+    juce::File input;
+    juce::String uid;
+    std::vector<daw::Outcome> faults;
+};
+
+juce::String exportFolder (daw::ArdourHost& host)
+{
+    return host.folder.getChildFile ("exports").getFullPathName();
+}
+} // namespace
+
+TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
+{
+    const auto dir = host->makeSession ("render", input, faults);
+    ASSERT_TRUE (dir.isDirectory());
+    const auto session = dir.getFullPathName();
+
+    juce::StringArray first { "open", session, "render" };
+    first.addArray (insert());
+    first.add ("params");
+    first.addArray (set());
+    first.addArray ({ "cycles", "20", "params", "export", exportFolder (*host), "first", "save", "close" });
+    const auto inserted = host->runPastArdourFaults (first, faults);
+    ASSERT_TRUE (inserted.finished()) << inserted.describe();
+
+    const auto reopened = host->runPastArdourFaults (
+        { "open", session, "render", "params", "export", exportFolder (*host), "reopened", "close" }, faults);
+    ASSERT_TRUE (reopened.finished()) << reopened.describe();
+
+    juce::StringArray options;
+    for (const auto& [id, text] : settings)
+        options.addArray ({ "--set", id + "=" + text });
+    const auto reference = render (options, "reference");
+    const auto exports = juce::File (exportFolder (*host));
+    EXPECT_TRUE (sameAudio (exports.getChildFile ("first.wav"), reference, settled));
+    EXPECT_TRUE (sameAudio (exports.getChildFile ("reopened.wav"), reference, settled));
+
+    if (! lv2())
+    {
+        // What the host shows: the defaults right after insertion, then the values it set, and the same after
+        // reopening the session.
+        const auto atInsert = parameters (inserted, 0), afterSet = parameters (inserted, 1),
+                   afterReopen = parameters (reopened, 0);
+        EXPECT_EQ (atInsert.at ("Active"), 1.0);
+        EXPECT_EQ (atInsert.at ("Mix"), 1.0);
+        EXPECT_EQ (atInsert.at ("Gain"), 0.0);
+        for (const auto& [id, text] : settings)
+        {
+            juce::String error;
+            const double expected = *vexa::normalisedValueFor (id, text, error);
+            EXPECT_NEAR (afterSet.at (hostName (id)), expected, 1e-6) << id;
+            EXPECT_NEAR (afterReopen.at (hostName (id)), expected, 1e-6) << id;
+        }
+    }
+}
+
+TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)
+{
+    const auto dir = host->makeSession ("preset", input, faults);
+    ASSERT_TRUE (dir.isDirectory());
+
+    const juce::String preset = "Drum Bus Smash";
+    juce::StringArray commands { "open", dir.getFullPathName(), "preset" };
+    commands.addArray (insert());
+    commands.addArray (
+        { "preset", preset, "cycles", "20", "params", "export", exportFolder (*host), "preset", "close" });
+    // Before the VST3 client deferred its restart request, Ardour hung here for good (see
+    // cmake/Vst3ClientPatch.cmake); a hang ends at the timeout with the stuck thread's stack.
+    const auto outcome = host->runPastArdourFaults (commands, faults);
+    ASSERT_TRUE (outcome.finished()) << outcome.describe();
+    EXPECT_TRUE (outcome.lines.contains ("preset " + preset));
+
+    const auto reference = render ({ "--preset", preset }, "reference-preset");
+    EXPECT_TRUE (
+        sameAudio (juce::File (exportFolder (*host)).getChildFile ("preset.wav"), reference, settled));
+    if (! lv2())
+    {
+        const auto shown = parameters (outcome);
+        EXPECT_NEAR (shown.at ("Type"), 1.0 / 3.0, 1e-6) << "Soft Clip";
+        EXPECT_NEAR (shown.at ("Mix"), 0.75, 1e-6);
+    }
+}
+
+TEST_P (InArdour, SessionCyclesNeverCrashInThePlugin)
+{
+    // Open a session, insert the plug-in, export, close: again and again, each time from the saved session.
+    // A crash in Ardour's own export code is counted (it happens as often without the plug-in); any other
+    // crash or a hang fails.
+    const auto dir = host->makeSession ("cycles", input, faults);
+    ASSERT_TRUE (dir.isDirectory());
+    const auto pristine = host->folder.getChildFile ("cycles-pristine");
+    ASSERT_TRUE (dir.copyDirectoryTo (pristine));
+
+    constexpr int cycles = 8;
+    int ardourFaults = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        dir.deleteRecursively();
+        pristine.copyDirectoryTo (dir);
+        juce::StringArray commands { "open", dir.getFullPathName(), "cycles" };
+        commands.addArray (insert());
+        commands.addArray ({ "cycles", "10", "export", exportFolder (*host), "cycle", "close" });
+        const auto outcome = host->run (commands);
+        if (outcome.ending == daw::Outcome::Ending::ardourFault)
+        {
+            ++ardourFaults;
+            faults.push_back (outcome);
+            continue;
+        }
+        ASSERT_TRUE (outcome.finished()) << "cycle " << cycle << ": " << outcome.describe();
+    }
+    std::cout << "[ Ardour ] " << ardourFaults << " of " << cycles
+              << " cycles ended in Ardour's own export fault" << std::endl;
+    EXPECT_LT (ardourFaults, cycles) << "Ardour never got through a cycle";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, InArdour, ::testing::Values ("vst3", "lv2"),
+                          [] (const auto& format) { return std::string (format.param); });

@@ -1,0 +1,172 @@
+-- Drives headless Ardour (ardour7-lua) through a list of commands given as arguments, in order, and prints
+-- what the tests read back as lines starting with "vexa ". Commands:
+--   create DIR NAME            a new 48 kHz session with one stereo track "track", wired to the master bus
+--   open DIR NAME              load a saved session
+--   insert KIND [VST3-UID]     put the plug-in (lv2 or vst3) first on the track
+--   set ID PLAIN NORMALISED    set a parameter: LV2 properties take plain units, VST3 parameters normalised ones
+--   params                     print every parameter as the host sees it: "vexa param ID VALUE"
+--   preset LABEL               load the plug-in preset the host lists under LABEL
+--   cycles N                   let the engine run N process cycles
+--   export FOLDER NAME         export the session range to FOLDER/NAME.wav (preset "vexa float")
+--   save                       save the session
+--   close                      close the session (every reference to its objects dropped first)
+
+local session_dir, session_name
+local insert_kind, insert = nil, nil
+
+local function cycles (n)
+  for _ = 1, n do ARDOUR.LuaAPI.wait_for_process_callback (1, 1.0) end
+end
+
+local function track ()
+  local t = Session:route_by_name ("track")
+  assert (not t:isnil (), "no track")
+  return t
+end
+
+-- The plug-in's parameters as the host keeps them: (id, control) for the LV2 properties, (id, index) for VST3.
+local function each_parameter (visit)
+  assert (insert, "no plug-in inserted")
+  local pi = insert:to_insert ()
+  if insert_kind == "lv2" then
+    local automatable = pi:to_automatable ()
+    for param in automatable:all_automatable_params ():iter () do
+      local c = automatable:automation_control (param, false)
+      if not c:isnil () then
+        local id = string.match (c:name (), "^property%-urn:zylar:vexa:(.+)$")
+        if id then visit (id, c) end
+      end
+    end
+  else
+    local plug = pi:plugin (0)
+    local n = 0
+    for j = 0, plug:parameter_count () - 1 do
+      if plug:parameter_is_control (j) then
+        visit (plug:parameter_label (j), n)
+        n = n + 1
+      end
+    end
+  end
+end
+
+local commands = {}
+
+function commands.create (dir, name)
+  session_dir, session_name = dir, name
+  assert (create_session (dir, name, 48000), "cannot create the session")
+  local tl = Session:new_audio_track (2, 2, nil, 1, "track", ARDOUR.PresentationInfo.max_order,
+                                      ARDOUR.TrackMode.Normal, false)
+  local t = tl:front ()
+  -- Ardour wires new tracks in a background thread: a session saved at once could keep them unconnected.
+  local master = Session:master_out ()
+  for c = 0, 1 do
+    t:output ():audio (c):connect (master:input ():audio (c):name ())
+  end
+  cycles (4)
+  for c = 0, 1 do
+    assert (t:output ():audio (c):connected_to (master:input ():audio (c):name ()), "track output not wired")
+  end
+  print ("vexa created")
+end
+
+function commands.open (dir, name)
+  session_dir, session_name = dir, name
+  assert (load_session (dir, name), "cannot load the session")
+  -- A reopened session keeps its inserts: find ours.
+  local t = track ()
+  local i = 0
+  while true do
+    local p = t:nth_plugin (i)
+    if p:isnil () then break end
+    local kind = p:to_insert ():type () == ARDOUR.PluginType.LV2 and "lv2" or "vst3"
+    insert, insert_kind = p, kind
+    i = i + 1
+  end
+  print ("vexa opened")
+end
+
+function commands.insert (kind, uid)
+  local p = kind == "lv2" and ARDOUR.LuaAPI.new_plugin (Session, "urn:zylar:vexa", ARDOUR.PluginType.LV2, "")
+                           or ARDOUR.LuaAPI.new_plugin (Session, uid, ARDOUR.PluginType.VST3, "")
+  assert (not p:isnil (), "the host cannot create the plug-in")
+  assert (track ():add_processor_by_index (p, 0, nil, true) == 0, "the host cannot insert the plug-in")
+  insert, insert_kind = p, kind
+  cycles (4)
+  print ("vexa inserted " .. kind)
+end
+
+function commands.set (id, plain, normalised)
+  local done = false
+  each_parameter (function (name, handle)
+    if insert_kind == "lv2" and name == id then
+      handle:set_value (tonumber (plain), PBD.GroupControlDisposition.NoGroup)
+      done = true
+    elseif insert_kind == "vst3" and string.lower (name) == string.lower (id) then
+      ARDOUR.LuaAPI.set_processor_param (insert, handle, tonumber (normalised))
+      done = true
+    end
+  end)
+  assert (done, "no parameter " .. id)
+end
+
+function commands.params ()
+  each_parameter (function (name, handle)
+    local value = insert_kind == "lv2" and handle:get_value () or ARDOUR.LuaAPI.get_processor_param (insert, handle)
+    print ("vexa param " .. name .. " " .. string.format ("%.6f", value))
+  end)
+end
+
+function commands.preset (label)
+  local plug = insert:to_insert ():plugin (0)
+  local record = plug:preset_by_label (label)
+  assert (record, "the host lists no preset " .. label)
+  assert (plug:load_preset (record), "the host could not load preset " .. label)
+  print ("vexa preset " .. label)
+end
+
+function commands.cycles (n)
+  cycles (tonumber (n))
+end
+
+function commands.export (folder, name)
+  local ex = Session:simple_export ()
+  assert (ex:set_preset ("7c1e0d3a-0000-4000-8000-00000000f10b"), "no export preset 'vexa float'")
+  ex:set_folder (folder)
+  ex:set_name (name)
+  assert (ex:check_outputs (), "nothing to export")
+  assert (ex:run_export (), "export failed")
+  -- The engine thread is still tearing the export down when run_export returns; give it time before the
+  -- export object goes (freeing both at once is where Ardour 7.3 sometimes crashes).
+  cycles (8)
+  ex = nil
+  collectgarbage ()
+  print ("vexa exported " .. folder .. "/" .. name)
+end
+
+function commands.save ()
+  Session:save_state ("", false, false, false, false, false)
+  print ("vexa saved")
+end
+
+function commands.close ()
+  -- Lua references to routes or processors that outlive the session are freed after it, in its destructor's
+  -- wake (Ardour then reads freed memory): drop them first.
+  insert = nil
+  collectgarbage ()
+  close_session ()
+  print ("vexa closed")
+end
+
+local arity = { create = 2, open = 2, insert = 1, set = 3, params = 0, preset = 1, cycles = 1, export = 2,
+                save = 0, close = 0 }
+local i = 1
+while i <= #arg do
+  local name = arg[i]
+  local run = commands[name]
+  assert (run, "unknown command " .. tostring (name))
+  local n = arity[name]
+  if name == "insert" and arg[i + 1] == "vst3" then n = 2 end
+  run (table.unpack (arg, i + 1, i + n))
+  i = i + 1 + n
+end
+print ("vexa done")
