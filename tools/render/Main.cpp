@@ -243,10 +243,20 @@ bool writePreset (const juce::File& file, const juce::MemoryBlock& data, juce::S
     return true;
 }
 
+// An installed tool (P/bin) renders through the VST3 installed beside it (P/lib/vst3); one in the build folder
+// through the VST3 that build made.
+juce::File defaultPlugin()
+{
+    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getSiblingFile ("lib/vst3/zyl Vexa.vst3");
+    return installed.isDirectory() ? installed : juce::File (VEXA_DEFAULT_VST3_BUNDLE);
+}
+
 int run (const juce::StringArray& args)
 {
     juce::String error;
-    const auto options = vexa::parseRenderOptions (args, juce::File (VEXA_DEFAULT_VST3_BUNDLE), error);
+    const auto options = vexa::parseRenderOptions (args, defaultPlugin(), error);
 
     if (! options)
         return fail (exitBadArgument, error);

@@ -32,7 +32,8 @@ CommandLine renderCommandLine()
               "(VST3 only); renders too only when -o or an input file is given" },
             { "-p|--plugin", "PATH",
               "the .vst3 or .lv2 bundle to load; the format follows from the name\n"
-              "(default: the VST3 bundle this build made)" },
+              "(default: the VST3 bundle installed beside the tool, or the one this\n"
+              "build made)" },
             { "-e|--editor", "", "open the plug-in's editor while rendering (metering runs then)" },
             { "-b|--block", "N", "block size, 1 to 8192 (default 512)" },
             { "-r|--rate", "HZ", "sample rate of the built-in signal, 8000 to 384000 (default 48000)" },
