@@ -462,3 +462,44 @@ TEST (RenderTool, BadPresetsFailCleanlyWithoutOutput)
             << c.what;
     }
 }
+
+TEST (RenderTool, ShowsProgressOnATerminalOnlyAndQuietPrintsNothing)
+{
+    Folder folder;
+    const auto out = folder.dir.getChildFile ("long.wav");
+    // Ten minutes at x16: several seconds of work, long enough for the progress line.
+    const juce::StringArray longRender { "--set", "oversampling=x16",   "--length", "600",
+                                         "-o",    out.getFullPathName() };
+
+    // Standard error a pipe: the summary, no progress line.
+    const auto piped = runTool (longRender);
+    ASSERT_EQ (piped.exitCode, 0) << piped.output;
+    EXPECT_FALSE (piped.output.contains ("% [")) << piped.output;
+    EXPECT_TRUE (piped.output.contains ("written: ")) << piped.output;
+
+    // On a terminal (script(1) gives the tool one): the line, then the summary in its place.
+    const auto onTerminal = [&] (const juce::String& extra)
+    {
+        return test::runTool (
+            "script",
+            { "-qec",
+              juce::String (VEXA_RENDER_EXE).quoted() + " " + longRender.joinIntoString (" ") + " " + extra,
+              "/dev/null" },
+            300000);
+    };
+    const auto terminal = onTerminal ({});
+    ASSERT_EQ (terminal.exitCode, 0) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains ("% [")) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains ("x real time")) << terminal.output;
+    EXPECT_GT (terminal.output.indexOf ("written: "), terminal.output.lastIndexOf ("% [")) << "summary last";
+
+    // --quiet: nothing at all, on a pipe or a terminal, and the file is written.
+    out.deleteFile();
+    const auto quiet = runTool ({ "--quiet", "-o", out.getFullPathName() });
+    EXPECT_EQ (quiet.exitCode, 0);
+    EXPECT_EQ (quiet.output, "");
+    EXPECT_TRUE (out.existsAsFile());
+    const auto quietTerminal = onTerminal ("-q");
+    EXPECT_EQ (quietTerminal.exitCode, 0);
+    EXPECT_EQ (quietTerminal.output.trim(), "");
+}

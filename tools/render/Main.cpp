@@ -8,6 +8,7 @@
 #include "hosting/VstPresetFile.h"
 #include "plugin/Parameters.h"
 #include "render/RenderOptions.h"
+#include "render/StreamingRender.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,37 +33,21 @@ juce::String dbfs (float linear)
     return juce::String (juce::Decibels::gainToDecibels (linear, -1000.0f), 1);
 }
 
-float peakOf (const juce::AudioBuffer<float>& buffer)
-{
-    return buffer.getMagnitude (0, buffer.getNumSamples());
-}
-
-float rmsOf (const juce::AudioBuffer<float>& buffer)
-{
-    double sum = 0.0;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-            sum += (double) buffer.getSample (ch, n) * buffer.getSample (ch, n);
-
-    const auto count = (double) buffer.getNumChannels() * buffer.getNumSamples();
-    return count > 0 ? (float) std::sqrt (sum / count) : 0.0f;
-}
-
 struct Input
 {
-    juce::AudioBuffer<float> audio;
-    double sampleRate = 0.0;
+    std::unique_ptr<vexa::RenderSource> source;
     juce::String description;
 };
 
+// The file is only opened and checked here: it is read a block at a time while rendering.
 std::optional<Input> readInput (const vexa::RenderOptions& options, juce::String& error)
 {
     Input input;
 
     if (options.input == juce::File())
     {
-        input.sampleRate = options.sampleRate;
-        input.audio = vexa::makeDefaultSignal (options.sampleRate, options.seconds);
+        input.source = std::make_unique<vexa::BufferSource> (
+            vexa::makeDefaultSignal (options.sampleRate, options.seconds), options.sampleRate);
         input.description = "built-in signal (chord and drums)";
         return input;
     }
@@ -91,16 +76,8 @@ std::optional<Input> readInput (const vexa::RenderOptions& options, juce::String
         return std::nullopt;
     }
 
-    const int length = (int) reader->lengthInSamples;
-    input.sampleRate = reader->sampleRate;
-    input.audio.setSize (2, length);
-    reader->read (&input.audio, 0, length, 0, true, true);
-
-    // A mono file feeds both channels; files with more channels give their first two.
-    if (reader->numChannels == 1)
-        input.audio.copyFrom (1, 0, input.audio, 0, 0, length);
-
     input.description = options.input.getFileName() + " (" + juce::String (reader->numChannels) + " ch)";
+    input.source = std::make_unique<vexa::FileSource> (std::move (reader));
     return input;
 }
 
@@ -116,9 +93,15 @@ std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
     return nullptr;
 }
 
-// Writes through a temporary file beside the target, so a failure never leaves a half-written output.
-bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
-                  juce::String& error)
+// The output is written through a temporary file beside the target, which replaces the target only once the
+// render is whole: a failure never leaves a half-written file.
+struct Output
+{
+    std::unique_ptr<juce::TemporaryFile> temporary;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+};
+
+std::optional<Output> openOutput (const juce::File& file, double sampleRate, juce::String& error)
 {
     auto format = formatFor (file);
     const int bits = dynamic_cast<juce::WavAudioFormat*> (format.get()) != nullptr ? 32 : 24;
@@ -126,81 +109,27 @@ bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio,
     if (! file.getParentDirectory().isDirectory())
     {
         error = "cannot write " + file.getFullPathName() + ": no such folder";
-        return false;
+        return std::nullopt;
     }
 
-    juce::TemporaryFile temporary (file);
+    Output output;
+    output.temporary = std::make_unique<juce::TemporaryFile> (file);
+    auto stream = output.temporary->getFile().createOutputStream();
+    if (stream == nullptr)
     {
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr)
-        {
-            error = "cannot write " + file.getFullPathName();
-            return false;
-        }
-
-        std::unique_ptr<juce::OutputStream> out (stream.release());
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format->createWriterFor (out.get(), sampleRate, 2, bits, {}, 0));
-        if (writer == nullptr)
-        {
-            error = "cannot write " + file.getFullPathName() + " at " + juce::String (sampleRate) + " Hz";
-            return false;
-        }
-        out.release(); // the writer owns the stream now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-        {
-            error = "writing " + file.getFullPathName() + " failed";
-            return false;
-        }
+        error = "cannot write " + file.getFullPathName();
+        return std::nullopt;
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    std::unique_ptr<juce::OutputStream> out (stream.release());
+    output.writer.reset (format->createWriterFor (out.get(), sampleRate, 2, bits, {}, 0));
+    if (output.writer == nullptr)
     {
-        error = "cannot replace " + file.getFullPathName();
-        return false;
+        error = "cannot write " + file.getFullPathName() + " at " + juce::String (sampleRate) + " Hz";
+        return std::nullopt;
     }
-    return true;
-}
-
-juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                 int blockSize, int& latency)
-{
-    const int length = input.getNumSamples();
-    juce::AudioBuffer<float> rendered (2, length);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-
-    latency = -1;
-    int outputPosition = 0;
-
-    // Feed the input and then silence until the latency is made up, dropping the first `latency` samples.
-    for (int position = 0; outputPosition < length; position += blockSize)
-    {
-        block.clear();
-        const int available = juce::jlimit (0, blockSize, length - position);
-        for (int ch = 0; ch < 2 && available > 0; ++ch)
-            block.copyFrom (ch, 0, input, ch, position, available);
-
-        plugin.processBlock (block, midi);
-
-        if (latency < 0)
-        {
-            vexa::pumpMessages (30);
-            latency = plugin.getLatencySamples();
-        }
-
-        for (int n = 0; n < blockSize && outputPosition < length; ++n)
-        {
-            if (position + n < latency)
-                continue;
-            for (int ch = 0; ch < 2; ++ch)
-                rendered.setSample (ch, outputPosition, block.getSample (ch, n));
-            ++outputPosition;
-        }
-    }
-
-    return rendered;
+    out.release(); // the writer owns the stream now
+    return output;
 }
 
 // The preset asked for: a factory preset's settings, or a .vstpreset file's bytes (checked here, before the
@@ -311,7 +240,7 @@ int run (const juce::StringArray& args)
         if (! input)
             return fail (exitFailure, error);
     }
-    const double sampleRate = input ? input->sampleRate : options->sampleRate;
+    const double sampleRate = input ? input->source->sampleRate() : options->sampleRate;
 
     auto plugin = vexa::loadPlugin (options->plugin, sampleRate, options->blockSize, error);
     if (plugin == nullptr)
@@ -345,7 +274,8 @@ int run (const juce::StringArray& args)
             return fail (exitFailure, error);
         if (! options->render)
         {
-            std::cout << "preset saved: " << options->savePreset.getFullPathName() << std::endl;
+            if (! options->quiet)
+                std::cout << "preset saved: " << options->savePreset.getFullPathName() << std::endl;
             plugin->releaseResources();
             return 0;
         }
@@ -364,11 +294,33 @@ int run (const juce::StringArray& args)
 
     vexa::pumpMessages (20);
 
-    int latency = 0;
-    const auto output = render (*plugin, input->audio, options->blockSize, latency);
-
-    if (! writeOutput (options->output, output, input->sampleRate, error))
+    auto output = openOutput (options->output, sampleRate, error);
+    if (! output)
         return fail (exitFailure, error);
+
+    vexa::RenderResult result;
+    {
+        vexa::ProgressLine progress (! options->quiet && vexa::ProgressLine::stderrIsTerminal(),
+                                     input->source->length(), sampleRate);
+        if (! vexa::renderStream (
+                *plugin, *input->source, *output->writer, options->blockSize,
+                [&progress] (juce::int64 done) { progress.update (done); }, result))
+            return fail (exitFailure, "writing " + options->output.getFullPathName() + " failed");
+    }
+    output->writer.reset(); // finishes the file
+    if (! output->temporary->overwriteTargetFileWithTemporary())
+        return fail (exitFailure, "cannot replace " + options->output.getFullPathName());
+
+    if (options->quiet)
+    {
+        if (editor != nullptr)
+        {
+            plugin->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+        plugin->releaseResources();
+        return 0;
+    }
 
     // An LV2 host reads no version from the bundle.
     const auto version = plugin->getPluginDescription().version;
@@ -377,8 +329,8 @@ int run (const juce::StringArray& args)
               << vexa::formatName (vexa::formatOf (options->plugin)) << " "
               << options->plugin.getFullPathName() << "]\n";
     std::cout << "input:   " << input->description << ", "
-              << juce::String ((double) input->audio.getNumSamples() / input->sampleRate, 2) << " s at "
-              << input->sampleRate << " Hz, block " << options->blockSize << "\n";
+              << juce::String ((double) input->source->length() / sampleRate, 2) << " s at " << sampleRate
+              << " Hz, block " << options->blockSize << "\n";
     if (preset)
         std::cout << "preset:  " << preset->name << "\n";
     std::cout << "settings as the host shows them:\n";
@@ -386,13 +338,13 @@ int run (const juce::StringArray& args)
         if (auto* parameter = vexa::findParameter (*plugin, id))
             std::cout << "  " << parameter->getName (32).paddedRight (' ', 14)
                       << parameter->getCurrentValueAsText() << "\n";
-    std::cout << "latency: " << latency << " samples (compensated in the output)\n";
+    std::cout << "latency: " << result.latency << " samples (compensated in the output)\n";
     std::cout << "editor:  " << (editor != nullptr ? "open" : "closed") << "\n";
     std::cout << "levels:  peak dBFS   RMS dBFS\n";
-    std::cout << "  input  " << dbfs (peakOf (input->audio)).paddedLeft (' ', 9) << "  "
-              << dbfs (rmsOf (input->audio)).paddedLeft (' ', 9) << "\n";
-    std::cout << "  output " << dbfs (peakOf (output)).paddedLeft (' ', 9) << "  "
-              << dbfs (rmsOf (output)).paddedLeft (' ', 9) << "\n";
+    std::cout << "  input  " << dbfs (result.input.peak).paddedLeft (' ', 9) << "  "
+              << dbfs (result.input.rms()).paddedLeft (' ', 9) << "\n";
+    std::cout << "  output " << dbfs (result.output.peak).paddedLeft (' ', 9) << "  "
+              << dbfs (result.output.rms()).paddedLeft (' ', 9) << "\n";
     if (options->savePreset != juce::File())
         std::cout << "preset saved: " << options->savePreset.getFullPathName() << "\n";
     std::cout << "written: " << options->output.getFullPathName() << std::endl;

@@ -35,12 +35,17 @@ CommandLine renderCommandLine()
               "(default: the VST3 bundle installed beside the tool, or the one this\n"
               "build made)" },
             { "-e|--editor", "", "open the plug-in's editor while rendering (metering runs then)" },
+            { "-q|--quiet", "", "print nothing but errors (no summary, no progress line)" },
             { "-b|--block", "N", "block size, 1 to 8192 (default 512)" },
             { "-r|--rate", "HZ", "sample rate of the built-in signal, 8000 to 384000 (default 48000)" },
             { "-l|--length", "SECONDS", "length of the built-in signal, up to 600 (default 4)" },
             { "-h|--help", "", "show this text" },
         },
-        "The output is aligned with the input: the plug-in's latency is compensated.");
+        "The output is aligned with the input: the plug-in's latency is compensated. Files are read and "
+        "written a\n"
+        "block at a time; a render that takes more than a second shows a progress line when standard error "
+        "is a\n"
+        "terminal.");
 }
 
 /** A number given for an option, within the limits; nothing and `error` otherwise. */
@@ -78,6 +83,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
     RenderOptions options;
     options.showHelp = commandLine.has ("-h|--help");
     options.openEditor = commandLine.has ("-e|--editor");
+    options.quiet = commandLine.has ("-q|--quiet");
     options.listPresets = commandLine.has ("--list-presets");
     options.preset = commandLine.value ("--preset").trim();
     if (commandLine.has ("--preset") && options.preset.isEmpty())

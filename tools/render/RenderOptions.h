@@ -20,6 +20,7 @@ struct RenderOptions
     juce::File savePreset; // where to keep the settings as a .vstpreset; empty: nowhere
     bool render = true;    // false when only a preset is saved
     bool listPresets = false;
+    bool quiet = false; // nothing but errors
     bool openEditor = false;
     bool showHelp = false;
     int blockSize = 512;
