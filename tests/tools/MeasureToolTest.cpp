@@ -3,10 +3,13 @@
 // too.
 
 #include "common/FactoryPresets.h"
+#include "measure/Plot.h"
 #include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+
+#include <complex>
 
 namespace
 {
@@ -142,4 +145,94 @@ TEST (MeasureTool, FactoryPresetsStayBelowFullScaleAndApartFromEachOther)
         EXPECT_LE (values[0], 0.0) << preset.name << ": peak";
         EXPECT_GE (values[6], -18.0) << preset.name << ": too close to its nearest preset";
     }
+}
+
+namespace
+{
+// Whether a pixel of `colour` (or nearly: lines are antialiased) lies within `radius` pixels of `at`.
+bool inkNear (const juce::Image& image, juce::Point<float> at, juce::Colour colour, int radius = 3)
+{
+    const auto close = [] (int a, int b) { return std::abs (a - b) <= 48; };
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+        {
+            const auto c = image.getPixelAt (juce::roundToInt (at.x) + dx, juce::roundToInt (at.y) + dy);
+            if (close (c.getRed(), colour.getRed()) && close (c.getGreen(), colour.getGreen())
+                && close (c.getBlue(), colour.getBlue()))
+                return true;
+        }
+    return false;
+}
+
+// The response of the DC blocker (y = x - x[-1] + r y[-1]) at a frequency, in dB.
+double dcBlockerDb (double frequency, double rate)
+{
+    const double r = rate <= 48000.0 ? (double) 0.999f : std::pow ((double) 0.999f, 48000.0 / rate);
+    const std::complex<double> z =
+        std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency / rate);
+    return 20.0 * std::log10 (std::abs ((1.0 - z) / (1.0 - r * z)));
+}
+} // namespace
+
+TEST (MeasureTool, PlotsAreWrittenAndTheirCurvesLieWhereTheDataSays)
+{
+    const juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    const auto run = test::runTool (VEXA_MEASURE_EXE, { "--plots", folder.getFullPathName() }, 300000);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto load = [&] (const char* name)
+    { return juce::ImageFileFormat::loadFrom (folder.getChildFile (name)); };
+    const juce::Colour blue (0xFF1F77B4), orange (0xFFFF7F0E), green (0xFF2CA02C), red (0xFFD62728),
+        purple (0xFF9467BD);
+
+    // The curves at the drives their legends name (0, 6, 12, 24 dB), one panel per curve.
+    const auto transfer = load ("transfer-curves.png");
+    ASSERT_EQ (transfer.getBounds(), juce::Rectangle<int> (0, 0, 960, 760));
+    const vexa::PlotLayout transferLayout { 960, 760, 2, 2 };
+    vexa::PlotPanel curveAxes;
+    curveAxes.x = { -1.0, 1.0 };
+    curveAxes.y = { -1.15, 1.15 };
+    const auto curvePoint = [&] (int panel, double x, double y)
+    { return curveAxes.toPixel (transferLayout.dataArea (panel), x, y); };
+    EXPECT_TRUE (inkNear (transfer, curvePoint (0, 0.5, 0.5), blue)) << "Hard Clip, 0 dB: y = x";
+    EXPECT_TRUE (inkNear (transfer, curvePoint (0, -0.8, -0.8), blue));
+    EXPECT_TRUE (inkNear (transfer, curvePoint (0, 0.5, 1.0), red)) << "Hard Clip, 24 dB: clipped";
+    EXPECT_FALSE (inkNear (transfer, curvePoint (0, 0.5, 0.0), blue))
+        << "nothing drawn where the curve is not";
+    EXPECT_TRUE (
+        inkNear (transfer, curvePoint (3, 0.5, std::tanh (0.5 * std::pow (10.0, 6.0 / 20.0))), orange))
+        << "Tanh, 6 dB";
+
+    // The fundamental at 0 dB in every panel; the third harmonic of the clipped sine near a square wave's
+    // (-9.5 dB) without oversampling.
+    const auto spectra = load ("aliasing-spectrum.png");
+    ASSERT_EQ (spectra.getBounds(), juce::Rectangle<int> (0, 0, 960, 900));
+    const vexa::PlotLayout spectrumLayout { 960, 900, 1, 3 };
+    vexa::PlotPanel spectrumAxes;
+    spectrumAxes.x = { 0.0, 24000.0 };
+    spectrumAxes.y = { -150.0, 10.0 };
+    const juce::Colour panelColours[] = { blue, orange, green };
+    for (int panel = 0; panel < 3; ++panel)
+        EXPECT_TRUE (inkNear (spectra, spectrumAxes.toPixel (spectrumLayout.dataArea (panel), 997.0, 0.0),
+                              panelColours[panel]))
+            << "panel " << panel;
+    EXPECT_TRUE (
+        inkNear (spectra, spectrumAxes.toPixel (spectrumLayout.dataArea (0), 2991.0, -9.5), blue, 4));
+    // A partial is a spike from the floor up to its level, and no higher.
+    EXPECT_FALSE (inkNear (spectra, spectrumAxes.toPixel (spectrumLayout.dataArea (0), 997.0, 2.5), blue, 1));
+    EXPECT_FALSE (
+        inkNear (spectra, spectrumAxes.toPixel (spectrumLayout.dataArea (0), 2991.0, -6.5), blue, 1));
+
+    // Every rate's response where the DC blocker's formula puts it.
+    const auto response = load ("low-frequency-response.png");
+    ASSERT_EQ (response.getBounds(), juce::Rectangle<int> (0, 0, 960, 480));
+    vexa::PlotPanel responseAxes;
+    responseAxes.x = { 5.0, 200.0 };
+    responseAxes.logX = true;
+    responseAxes.y = { -10.0, 1.0 };
+    const auto area = vexa::PlotLayout { 960, 480, 1, 1 }.dataArea (0);
+    EXPECT_TRUE (inkNear (response, responseAxes.toPixel (area, 10.0, dcBlockerDb (10.0, 384000.0)), purple))
+        << "384 kHz, drawn last";
+    EXPECT_TRUE (inkNear (response, responseAxes.toPixel (area, 5.0, dcBlockerDb (5.0, 44100.0)), blue))
+        << "44.1 kHz";
 }
