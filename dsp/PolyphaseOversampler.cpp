@@ -1,6 +1,7 @@
 #include "dsp/PolyphaseOversampler.h"
 
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -463,6 +464,19 @@ void downBlock (std::vector<PolyphaseOversampler::Filter>& filters, const float*
     }
     store (stack, filters, std::make_index_sequence<Stages>());
 }
+
+// Calls `run` with the number of stages as a compile-time constant, so that each cascade is its own code.
+template <typename Run>
+void withStages (size_t stages, Run&& run)
+{
+    switch (stages)
+    {
+        case 1: run (std::integral_constant<int, 1>()); break;
+        case 2: run (std::integral_constant<int, 2>()); break;
+        case 3: run (std::integral_constant<int, 3>()); break;
+        default: run (std::integral_constant<int, 4>()); break;
+    }
+}
 } // namespace
 
 bool PolyphaseOversampler::fitsVectorisedKernel() const noexcept
@@ -485,13 +499,10 @@ void PolyphaseOversampler::upVectorised (const juce::dsp::AudioBlock<const float
     auto* outLeft = out.getWritePointer (0);
     auto* outRight = out.getWritePointer (1);
 
-    switch (upFilters.size())
-    {
-        case 1: upBlock<1> (upFilters, left, right, outLeft, outRight, numSamples); break;
-        case 2: upBlock<2> (upFilters, left, right, outLeft, outRight, numSamples); break;
-        case 3: upBlock<3> (upFilters, left, right, outLeft, outRight, numSamples); break;
-        default: upBlock<4> (upFilters, left, right, outLeft, outRight, numSamples); break;
-    }
+    withStages (upFilters.size(),
+                [&] (auto stages) {
+                    upBlock<decltype (stages)::value> (upFilters, left, right, outLeft, outRight, numSamples);
+                });
     snapStatesToZero (upFilters);
 }
 
@@ -503,13 +514,9 @@ void PolyphaseOversampler::downVectorised (juce::dsp::AudioBlock<float>& output,
     auto* outLeft = output.getChannelPointer (0);
     auto* outRight = output.getChannelPointer (1);
 
-    switch (downFilters.size())
-    {
-        case 1: downBlock<1> (downFilters, left, right, outLeft, outRight, numSamples); break;
-        case 2: downBlock<2> (downFilters, left, right, outLeft, outRight, numSamples); break;
-        case 3: downBlock<3> (downFilters, left, right, outLeft, outRight, numSamples); break;
-        default: downBlock<4> (downFilters, left, right, outLeft, outRight, numSamples); break;
-    }
+    withStages (
+        downFilters.size(), [&] (auto stages)
+        { downBlock<decltype (stages)::value> (downFilters, left, right, outLeft, outRight, numSamples); });
     snapStatesToZero (downFilters);
 }
 #else

@@ -121,4 +121,12 @@ int CommandLine::fail (const juce::String& toolName, int exitStatus, const juce:
     return exitStatus;
 }
 
+juce::StringArray CommandLine::arguments (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    return args;
+}
+
 } // namespace vexa

@@ -45,6 +45,9 @@ public:
     /** Prints the one-line error message on stderr and returns the exit status to use. */
     int fail (int exitStatus, const juce::String& message) const { return fail (tool, exitStatus, message); }
 
+    /** A tool's arguments (after its name) as UTF-8 text. */
+    static juce::StringArray arguments (int argc, char* argv[]);
+
     /** The same for a tool whose command line was read elsewhere: "<tool>: error: <message>". */
     static int fail (const juce::String& toolName, int exitStatus, const juce::String& message);
 

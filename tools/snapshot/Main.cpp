@@ -191,8 +191,5 @@ int main (int argc, char* argv[])
                 1, "--gui-cost shows the window: it needs a display (e.g. run it under xvfb-run)");
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    return run (args);
+    return run (vexa::CommandLine::arguments (argc, argv));
 }
