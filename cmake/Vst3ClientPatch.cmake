@@ -1,10 +1,15 @@
-# JUCE 7.0.5's VST3 client, with one change for Ardour.
+# JUCE 7.0.5's VST3 client, with two changes.
 #
 # When a host loads a preset file into the plug-in, JUCE's edit controller asks the host at once, from inside
 # setComponentState, to restart the component (kParamValuesChanged). Ardour 7.3 loads a preset file holding its
 # plug-in's process lock and takes that same lock again to handle the restart: it hangs for good. The changed
 # client sends that one restart through the controller's own deferred restarter instead, as it already sends
 # every other restart: the host gets it on its message thread right after the load.
+#
+# A component state ends in JUCE's private data and its size. The client subtracts that size from the state's
+# without looking at it: a damaged or hostile state (a project file, a preset) claiming more than it holds sent
+# the reads that follow outside the buffer and crashed the host. The changed client refuses such a state, as the
+# plug-in refuses any state it cannot read: nothing changes.
 set(_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_patched_dir "${CMAKE_BINARY_DIR}/juce-vst3-client")
 file(READ "${_client_dir}/VST3/juce_VST3_Wrapper.cpp" _wrapper)
@@ -22,6 +27,22 @@ if(_found EQUAL -1)
     message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
 endif()
 string(REPLACE "${_immediate}" "${_deferred}" _wrapper "${_wrapper}")
+
+set(_unchecked "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
+set(_checked "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+
+                // More private data than the state holds: a damaged state, refused.
+                if (size < jucePrivDataIdentifierSize + 2 * sizeof (uint64)
+                    || privateDataSize > size - jucePrivDataIdentifierSize - 2 * sizeof (uint64))
+                    return;
+
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
+string(FIND "${_wrapper}" "${_unchecked}" _found)
+if(_found EQUAL -1)
+    message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
+endif()
+string(REPLACE "${_unchecked}" "${_checked}" _wrapper "${_wrapper}")
 # Written only when different, so that configuring again does not rebuild the VST3.
 function(_vexa_write_if_changed path content)
     if(EXISTS "${path}")

@@ -169,7 +169,7 @@ TEST (FactoryPresets, DamagedFilesChangeNothing)
             }
     };
     // (A state that parses as a tree of another type does change the plug-in: it replaces the parameter tree,
-    // as the processor is specified to do. vexa-render refuses such files before the plug-in sees them.)
+    // by design (any tree type restores). vexa-render refuses such files before the plug-in sees them.)
     const Case cases[] = {
         { "empty", {} },
         { "text", juce::MemoryBlock ("not a preset", 12) },

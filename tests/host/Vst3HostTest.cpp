@@ -282,3 +282,38 @@ TEST (HostedVst3, BypassKeepsTheReportedLatencyAtEveryFactor)
         }
     }
 }
+
+TEST (HostedVst3, StatesClaimingMorePrivateDataThanTheyHoldChangeNothing)
+{
+    // The component state a host keeps ends in JUCE's private data, its size and "JUCEPrivateData". A damaged
+    // or hostile size must not send the plug-in reading outside the state (it crashed the host).
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    setPlain (*plugin, "gain", "7");
+    vexa::pumpMessages (50);
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    ASSERT_GT (component.getSize(), 40u);
+
+    for (const auto claimed : { (juce::uint64) 0x100000000ull - 2000, (juce::uint64) 1 << 63,
+                                (juce::uint64) component.getSize(), ~(juce::uint64) 0 })
+    {
+        auto damaged = component;
+        std::memcpy (static_cast<char*> (damaged.getData()) + damaged.getSize() - 15 - 8, &claimed, 8);
+        auto crafted = juce::XmlElement (*xml);
+        crafted.getChildByName ("IComponent")->deleteAllTextElements();
+        crafted.getChildByName ("IComponent")->addTextElement (damaged.toBase64Encoding());
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (crafted, state);
+
+        setPlain (*plugin, "gain", "3");
+        vexa::pumpMessages (50);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        vexa::pumpMessages (50);
+        EXPECT_EQ (text (*plugin, "gain"), "3.00 dB") << claimed;
+    }
+}
