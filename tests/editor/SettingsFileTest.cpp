@@ -232,7 +232,9 @@ TEST (SettingsFile, NumbersJuceCannotHoldReadAsDamagedButSurviveWrites)
             EXPECT_EQ (static_cast<double> (scale), 1.5) << text;
             const auto x = s.settings.getValue ("x");
             if (! x.isString())
+            {
                 EXPECT_DOUBLE_EQ (static_cast<double> (x), c.value) << text;
+            }
         }
         else
         {
@@ -243,6 +245,8 @@ TEST (SettingsFile, NumbersJuceCannotHoldReadAsDamagedButSurviveWrites)
         const auto written = s.text();
         EXPECT_NE (written.find (R"("uiScale":2.0)"), std::string::npos) << text << " -> " << written;
         if (! nlohmann::json::parse (text, nullptr, false).is_discarded())
+        {
             EXPECT_NE (written.find (R"("x":)"), std::string::npos) << text << " -> " << written;
+        }
     }
 }
