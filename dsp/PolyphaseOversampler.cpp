@@ -137,11 +137,14 @@ PolyphaseOversampler::PolyphaseOversampler (int factorExponent, Kernel kernel)
 void PolyphaseOversampler::initProcessing (size_t maxBaseSamples)
 {
     maxSamples = maxBaseSamples;
+    // The vectorised kernel runs the whole cascade per sample and needs only the last stage's buffer; the
+    // portable one fills each stage's buffer in turn.
     auto samples = maxBaseSamples;
     for (auto& buffer : stageOutput)
     {
         samples *= 2;
-        buffer.setSize (2, static_cast<int> (samples), false, false, true);
+        const bool needed = kernelInUse == Kernel::portable || &buffer == &stageOutput.back();
+        buffer.setSize (2, needed ? static_cast<int> (samples) : 0, false, false, false);
     }
     ready = true;
     reset();
@@ -152,9 +155,9 @@ void PolyphaseOversampler::reset() noexcept
     clear (upFilters);
     clear (downFilters);
     // Only the last stage's buffer is ever read before it is written in the same call (by a down-sampling
-    // without an up-sampling since the reset), and then it must read as silence, as JUCE's does.
-    for (auto& buffer : stageOutput)
-        buffer.clear();
+    // without an up-sampling since the reset), and then it must read as silence, as JUCE's does. A reset runs
+    // on the audio thread when the factor changes: the other buffers are left as they are.
+    stageOutput.back().clear();
 }
 
 juce::dsp::AudioBlock<float>
