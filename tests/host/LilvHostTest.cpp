@@ -232,17 +232,7 @@ private:
 // A parameter's value in plug-in units: `text` as a user types it, or the default when empty.
 float plainValue (const juce::String& id, const juce::String& text)
 {
-    const th::Parameters d;
-    std::unique_ptr<juce::RangedAudioParameter> parameter;
-    for (const auto* def : { &d.active })
-        if (def->id == id)
-            parameter = my::createParameter (*def);
-    for (const auto* def : { &d.type, &d.boost, &d.oversampling })
-        if (def->id == id)
-            parameter = my::createParameter (*def);
-    for (const auto* def : { &d.gain, &d.offset, &d.mix, &d.output, &d.autoGain })
-        if (def->id == id)
-            parameter = my::createParameter (*def);
+    const auto parameter = vexa::createParameterFor (id);
     juce::String error;
     const float normalised = text.isEmpty() ? parameter->getDefaultValue()
                                             : vexa::normalisedValueFor (id, text, error).value_or (-1.0f);

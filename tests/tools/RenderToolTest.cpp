@@ -1,12 +1,12 @@
 // The render tool as a user runs it: a child process with arguments, an exit code, a file and a summary.
 
+#include "AudioFiles.h"
 #include "common/DefaultSignal.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
 #include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -27,20 +27,6 @@ struct Folder
     }
     ~Folder() { dir.deleteRecursively(); }
 };
-
-juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    juce::AudioBuffer<float> audio;
-    if (reader == nullptr)
-        return audio;
-    sampleRate = reader->sampleRate;
-    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
-    return audio;
-}
 
 double rmsDb (const juce::AudioBuffer<float>& audio)
 {
@@ -78,7 +64,7 @@ TEST (RenderTool, DefaultSignalRunAppliesTheSettings)
     EXPECT_FALSE (run.output.contains ("latency: 0 ")) << run.output;
 
     double rate = 0;
-    const auto audio = readWav (out, rate);
+    const auto audio = test::readAudioFile (out, &rate);
     const auto input = vexa::makeDefaultSignal (48000.0);
     ASSERT_EQ (rate, 48000.0);
     ASSERT_EQ (audio.getNumChannels(), 2);
@@ -98,7 +84,7 @@ TEST (RenderTool, OutputFollowsMixAndLevelAndKeepsAlignment)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     double rate = 0;
-    const auto audio = readWav (out, rate);
+    const auto audio = test::readAudioFile (out, &rate);
     const auto input = vexa::makeDefaultSignal (48000.0);
     ASSERT_EQ (audio.getNumSamples(), input.getNumSamples());
 
@@ -182,7 +168,7 @@ TEST (RenderTool, AcceptsEachLimitAndRefusesOneStepBeyond)
         const auto run = runTool (withOutput);
         ASSERT_EQ (run.exitCode, 0) << args.joinIntoString (" ") << ": " << run.output;
         double rate = 0;
-        const auto audio = readWav (out, rate);
+        const auto audio = test::readAudioFile (out, &rate);
         EXPECT_EQ (audio.getNumSamples(),
                    (int) std::lround (args[args.indexOf ("--length") + 1].getDoubleValue()
                                       * args[args.indexOf ("--rate") + 1].getDoubleValue()))
@@ -208,16 +194,10 @@ TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
 {
     Folder folder;
     const auto in = folder.dir.getChildFile ("mono.wav");
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (in), 44100.0, 1, 24, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        juce::AudioBuffer<float> tone (1, 22050);
-        for (int n = 0; n < tone.getNumSamples(); ++n)
-            tone.setSample (0, n, 0.5f * std::sin (0.06f * (float) n));
-        writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
-    }
+    juce::AudioBuffer<float> tone (1, 22050);
+    for (int n = 0; n < tone.getNumSamples(); ++n)
+        tone.setSample (0, n, 0.5f * std::sin (0.06f * (float) n));
+    ASSERT_TRUE (test::writeWav (in, tone, 44100.0, 24));
 
     const auto out = folder.dir.getChildFile ("shaped.aiff");
     const auto run =
@@ -227,7 +207,7 @@ TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
     EXPECT_TRUE (run.output.contains ("mono.wav (1 ch)")) << run.output;
 
     double rate = 0;
-    const auto audio = readWav (out, rate);
+    const auto audio = test::readAudioFile (out, &rate);
     EXPECT_EQ (rate, 44100.0);
     ASSERT_EQ (audio.getNumSamples(), 22050);
     // The mono input feeds both channels; -6 dB of output level halves it.
@@ -261,8 +241,8 @@ TEST (RenderTool, RendersThroughTheLv2BundleExactlyAsThroughTheVst3)
                vst3Run.output.fromFirstOccurrenceOf ("latency:", false, false)
                    .upToFirstOccurrenceOf ("\n", false, false));
     double rateA = 0, rateB = 0;
-    const auto a = readWav (folder.dir.getChildFile ("lv2.wav"), rateA);
-    const auto b = readWav (folder.dir.getChildFile ("vst3.wav"), rateB);
+    const auto a = test::readAudioFile (folder.dir.getChildFile ("lv2.wav"), &rateA);
+    const auto b = test::readAudioFile (folder.dir.getChildFile ("vst3.wav"), &rateB);
     ASSERT_EQ (a.getNumSamples(), 48000);
     ASSERT_EQ (b.getNumSamples(), 48000);
     for (int ch = 0; ch < 2; ++ch)

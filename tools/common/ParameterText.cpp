@@ -32,43 +32,60 @@ std::optional<float> choiceFor (const juce::RangedAudioParameter& parameter, con
     }
     return parameter.convertTo0to1 ((float) index);
 }
+
+std::optional<float> valueFor (const my::BoolParamDef& def, const juce::String& text, juce::String& error)
+{
+    return choiceFor (*my::createParameter (def), { def.offText, def.onText }, text, error);
+}
+
+std::optional<float> valueFor (const my::ChoiceParamDef& def, const juce::String& text, juce::String& error)
+{
+    return choiceFor (*my::createParameter (def), def.choices, text, error);
+}
+
+std::optional<float> valueFor (const my::FloatParamDef& def, const juce::String& text, juce::String& error)
+{
+    if (! isNumber (text))
+    {
+        error = "'" + text + "' is not a number";
+        return std::nullopt;
+    }
+    const double value = text.getDoubleValue();
+    if (value < def.minValue || value > def.maxValue)
+    {
+        error =
+            "'" + text + "' is outside " + juce::String (def.minValue) + " to " + juce::String (def.maxValue);
+        return std::nullopt;
+    }
+    return my::createParameter (def)->convertTo0to1 ((float) value);
+}
+
+// Calls `visit` with the definition record of the parameter with this id; false when there is none.
+template <typename Visit>
+bool withDefinition (const juce::String& id, Visit&& visit)
+{
+    const th::Parameters d;
+    const auto firstMatch = [&] (const auto&... defs)
+    { return ((defs.id == id && (visit (defs), true)) || ...); };
+    return firstMatch (d.active, d.type, d.gain, d.boost, d.offset, d.mix, d.output, d.autoGain,
+                       d.oversampling);
+}
 } // namespace
 
 std::optional<float> normalisedValueFor (const juce::String& id, const juce::String& text,
                                          juce::String& error)
 {
-    const th::Parameters definitions;
-    const auto matches = [&] (const auto& def) { return def.id == id; };
+    std::optional<float> value;
+    if (! withDefinition (id, [&] (const auto& def) { value = valueFor (def, text, error); }))
+        error = "unknown parameter id '" + id + "'";
+    return value;
+}
 
-    for (const auto* def : { &definitions.active })
-        if (matches (*def))
-            return choiceFor (*my::createParameter (*def), { def->offText, def->onText }, text, error);
-
-    for (const auto* def : { &definitions.type, &definitions.boost, &definitions.oversampling })
-        if (matches (*def))
-            return choiceFor (*my::createParameter (*def), def->choices, text, error);
-
-    for (const auto* def : { &definitions.gain, &definitions.offset, &definitions.mix, &definitions.output,
-                             &definitions.autoGain })
-        if (matches (*def))
-        {
-            if (! isNumber (text))
-            {
-                error = "'" + text + "' is not a number";
-                return std::nullopt;
-            }
-            const double value = text.getDoubleValue();
-            if (value < def->minValue || value > def->maxValue)
-            {
-                error = "'" + text + "' is outside " + juce::String (def->minValue) + " to "
-                        + juce::String (def->maxValue);
-                return std::nullopt;
-            }
-            return my::createParameter (*def)->convertTo0to1 ((float) value);
-        }
-
-    error = "unknown parameter id '" + id + "'";
-    return std::nullopt;
+std::unique_ptr<juce::RangedAudioParameter> createParameterFor (const juce::String& id)
+{
+    std::unique_ptr<juce::RangedAudioParameter> parameter;
+    withDefinition (id, [&] (const auto& def) { parameter = my::createParameter (def); });
+    return parameter;
 }
 
 } // namespace vexa

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
 #include <optional>
 
 namespace vexa
@@ -13,5 +14,9 @@ namespace vexa
     id or a text that is neither. */
 std::optional<float> normalisedValueFor (const juce::String& id, const juce::String& text,
                                          juce::String& error);
+
+/** A parameter built from the plug-in's definition for this id (its name, range, default and value texts), or
+    nullptr for an unknown id. */
+std::unique_ptr<juce::RangedAudioParameter> createParameterFor (const juce::String& id);
 
 } // namespace vexa
