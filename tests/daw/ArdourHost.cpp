@@ -11,30 +11,13 @@ namespace
 {
 const juce::File wrapper ("/usr/bin/ardour7-lua");
 const juce::File scanner ("/usr/lib/ardour7/ardour-vst3-scanner");
+const juce::File floatFormat ("/usr/share/ardour7/export/BWAV 32float Export.format");
 
-// 32-bit float WAV at the session's rate, no dither, no normalising: the samples as the session makes them.
-const char* const exportFormat = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ExportFormatSpecification name="vexa float" id="7c1e0d3a-0000-4000-8000-00000000f10a" with-cue="false" with-toc="false" with-mp4chaps="false" command="" analyse="false" soundcloud-upload="false">
-  <Encoding id="F_WAV" type="T_Sndfile" extension="wav" name="WAV" has-sample-format="true" channel-limit="256"/>
-  <SampleRate rate="1"/>
-  <SRCQuality quality="SRC_SincBest"/>
-  <EncodingOptions>
-    <Option name="sample-format" value="SF_Float"/>
-    <Option name="dithering" value="D_None"/>
-    <Option name="tag-metadata" value="false"/>
-    <Option name="tag-support" value="false"/>
-    <Option name="broadcast-info" value="false"/>
-  </EncodingOptions>
-  <Processing>
-    <Normalize enabled="false" loudness="no" dbfs="0" lufs="-23" dbtp="-1"/>
-    <Silence><Start><Trim enabled="false"/><Add enabled="false"><Duration format="Timecode" hours="0" minutes="0" seconds="0" frames="0"/></Add></Start><End><Trim enabled="false"/><Add enabled="false"><Duration format="Timecode" hours="0" minutes="0" seconds="0" frames="0"/></Add></End></Silence>
-  </Processing>
-</ExportFormatSpecification>
-)";
-
+// The export preset the tests use: Ardour's own "BWAV 32float Export" format (a 32-bit float WAV at the
+// session's rate, no dither, no normalising: the samples as the session makes them), written to "export".
 const char* const exportPreset = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ExportPreset id="7c1e0d3a-0000-4000-8000-00000000f10b" name="vexa float">
-  <ExportFormat id="7c1e0d3a-0000-4000-8000-00000000f10a"/>
+  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
   <ExportFilename>
     <Folder relative="1" path="export"/>
     <Field name="label" enabled="0"/>
@@ -130,7 +113,6 @@ ArdourHost::ArdourHost()
     for (const auto* sub : { "home/.config", "home/.cache", "home/.local/share", "home/export-formats", "lv2",
                              "vst3", "home/.vst3/presets/Zylar/zyl Vexa" })
         folder.getChildFile (sub).createDirectory();
-    home().getChildFile ("export-formats/vexa.format").replaceWithText (exportFormat);
     home().getChildFile ("export-formats/vexa.preset").replaceWithText (exportPreset);
 
     // Only the plug-in under test, by links to the bundles this build made; its presets where VST3 hosts look.
@@ -152,8 +134,9 @@ juce::String ArdourHost::missing()
     juce::StringArray absent;
     if (! wrapper.existsAsFile() || readWrapper().executable.isEmpty())
         absent.add ("ardour7-lua (package ardour)");
-    if (! scanner.existsAsFile())
-        absent.add (scanner.getFullPathName());
+    for (const auto& file : { scanner, floatFormat })
+        if (! file.existsAsFile())
+            absent.add (file.getFullPathName());
     for (const auto* program : { "gdb", "timeout", "env" })
         if (! onPath (program))
             absent.add (program);

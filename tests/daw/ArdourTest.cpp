@@ -2,17 +2,16 @@
 // settings the host sets, saves and reopens the session, loads factory presets from its preset list, and goes
 // through many session cycles. Each render must equal vexa-render's on the same file and settings.
 
+#include "AudioFiles.h"
 #include "common/DefaultSignal.h"
 #include "common/ParameterText.h"
 #include "daw/ArdourHost.h"
-#include "plugin/ParameterDefs.h"
-#include "plugin/Parameters.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -37,7 +36,7 @@ protected:
 
         host = std::make_unique<daw::ArdourHost>();
         input = host->folder.getChildFile ("input.wav");
-        ASSERT_TRUE (writeWav (input, vexa::makeDefaultSignal (sampleRate)));
+        ASSERT_TRUE (test::writeWav (input, vexa::makeDefaultSignal (sampleRate), sampleRate, 32));
         if (lv2())
             return;
         uid = host->scanVst3();
@@ -65,7 +64,6 @@ protected:
     // VST3's parameters (named by their host names).
     juce::StringArray set() const
     {
-        const th::Parameters definitions;
         juce::StringArray commands;
         for (const auto& [id, text] : settings)
         {
@@ -80,26 +78,26 @@ protected:
 
     static juce::String hostName (const juce::String& id)
     {
-        const th::Parameters d;
-        for (const auto* def : { &d.gain, &d.offset, &d.mix, &d.output, &d.autoGain })
-            if (def->id == id)
-                return def->name;
-        for (const auto* def : { &d.type, &d.boost, &d.oversampling })
-            if (def->id == id)
-                return def->name;
-        return d.active.name;
+        return vexa::createParameterFor (id)->getName (64);
     }
 
+    // What the LV2 port takes: the number typed, or the index of the choice named.
     static float plainValue (const juce::String& id, const juce::String& text)
     {
-        const th::Parameters d;
-        for (const auto* def : { &d.type, &d.boost, &d.oversampling })
-            if (def->id == id)
-                return (float) def->choices.indexOf (text);
+        const auto parameter = vexa::createParameterFor (id);
+        if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter.get()))
+            return (float) choice->choices.indexOf (text);
         return text.getFloatValue();
     }
 
-    juce::File render (const juce::StringArray& options, const juce::String& name)
+    // vexa-render's render of the input: the file, and the latency the plug-in reported to it.
+    struct Reference
+    {
+        juce::File file;
+        juce::String latency;
+    };
+
+    Reference render (const juce::StringArray& options, const juce::String& name)
     {
         const auto out = host->folder.getChildFile (name + ".wav");
         juce::StringArray command { VEXA_RENDER_EXE, input.getFullPathName(), "-o", out.getFullPathName() };
@@ -109,51 +107,45 @@ protected:
         const auto output = process.readAllProcessOutput();
         process.waitForProcessToFinish (120000);
         EXPECT_EQ (process.getExitCode(), 0u) << output;
-        return out;
-    }
-
-    static bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
-    {
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release();
-        return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    }
-
-    static juce::AudioBuffer<float> readWav (const juce::File& file)
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        juce::AudioBuffer<float> audio;
-        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
-        {
-            audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        }
-        return audio;
+        const auto latency = output.fromFirstOccurrenceOf ("\nlatency: ", false, false)
+                                 .upToFirstOccurrenceOf (" samples", false, false);
+        EXPECT_TRUE (latency.containsOnly ("0123456789") && latency.isNotEmpty()) << output;
+        return { out, latency };
     }
 
     // Same length, sample-aligned, and bit-identical from `from` on.
     static ::testing::AssertionResult sameAudio (const juce::File& a, const juce::File& b, int from)
     {
-        const auto x = readWav (a), y = readWav (b);
+        const auto x = test::readAudioFile (a), y = test::readAudioFile (b);
         if (x.getNumSamples() == 0 || x.getNumSamples() != y.getNumSamples() || x.getNumChannels() != 2
             || y.getNumChannels() != 2)
             return ::testing::AssertionFailure()
                    << a.getFileName() << " has " << x.getNumSamples() << " samples, " << b.getFileName()
                    << " " << y.getNumSamples();
-        for (int ch = 0; ch < 2; ++ch)
-            for (int n = from; n < x.getNumSamples(); ++n)
-                if (x.getSample (ch, n) != y.getSample (ch, n))
-                    return ::testing::AssertionFailure()
-                           << a.getFileName() << " and " << b.getFileName() << " differ at channel " << ch
-                           << ", sample " << n << ": " << x.getSample (ch, n) << " against "
-                           << y.getSample (ch, n);
-        return ::testing::AssertionSuccess();
+        const auto differenceAt = [&] (int lag) -> std::optional<std::pair<int, int>>
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = from; n < x.getNumSamples(); ++n)
+                    if (n + lag >= 0 && n + lag < y.getNumSamples()
+                        && x.getSample (ch, n) != y.getSample (ch, n + lag))
+                        return std::pair { ch, n };
+            return std::nullopt;
+        };
+        const auto difference = differenceAt (0);
+        if (! difference)
+            return ::testing::AssertionSuccess();
+
+        const auto [ch, n] = *difference;
+        auto failure = ::testing::AssertionFailure()
+                       << a.getFileName() << " and " << b.getFileName() << " differ at channel " << ch
+                       << ", sample " << n << ": " << x.getSample (ch, n) << " against "
+                       << y.getSample (ch, n);
+        // A misalignment is told as such: the host compensated a latency other than the one reported.
+        for (int lag = -256; lag <= 256; ++lag)
+            if (lag != 0 && ! differenceAt (lag))
+                return failure << "; " << a.getFileName() << " equals " << b.getFileName() << " shifted by "
+                               << lag << " samples";
+        return failure;
     }
 
     // What `params` printed: host name or id -> value.
@@ -195,25 +187,29 @@ TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
     ASSERT_TRUE (dir.isDirectory());
     const auto session = dir.getFullPathName();
 
-    juce::StringArray first { "open", session, "render" };
-    first.addArray (insert());
-    first.add ("params");
-    first.addArray (set());
-    first.addArray ({ "cycles", "20", "params", "export", exportFolder (*host), "first", "save", "close" });
-    const auto inserted = host->runPastArdourFaults (first, faults);
-    ASSERT_TRUE (inserted.finished()) << inserted.describe();
-
-    const auto reopened = host->runPastArdourFaults (
-        { "open", session, "render", "params", "export", exportFolder (*host), "reopened", "close" }, faults);
-    ASSERT_TRUE (reopened.finished()) << reopened.describe();
-
     juce::StringArray options;
     for (const auto& [id, text] : settings)
         options.addArray ({ "--set", id + "=" + text });
     const auto reference = render (options, "reference");
+
+    juce::StringArray first { "open", session, "render" };
+    first.addArray (insert());
+    first.add ("params");
+    first.addArray (set());
+    first.addArray ({ "cycles", "20", "params", "latency", reference.latency, "export", exportFolder (*host),
+                      "first", "save", "close" });
+    const auto inserted = host->runPastArdourFaults (first, faults);
+    ASSERT_TRUE (inserted.finished()) << inserted.describe();
+
+    const auto reopened =
+        host->runPastArdourFaults ({ "open", session, "render", "params", "latency", reference.latency,
+                                     "export", exportFolder (*host), "reopened", "close" },
+                                   faults);
+    ASSERT_TRUE (reopened.finished()) << reopened.describe();
+
     const auto exports = juce::File (exportFolder (*host));
-    EXPECT_TRUE (sameAudio (exports.getChildFile ("first.wav"), reference, settled));
-    EXPECT_TRUE (sameAudio (exports.getChildFile ("reopened.wav"), reference, settled));
+    EXPECT_TRUE (sameAudio (exports.getChildFile ("first.wav"), reference.file, settled));
+    EXPECT_TRUE (sameAudio (exports.getChildFile ("reopened.wav"), reference.file, settled));
 
     if (! lv2())
     {
@@ -240,19 +236,19 @@ TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)
     ASSERT_TRUE (dir.isDirectory());
 
     const juce::String preset = "Drum Bus Smash";
+    const auto reference = render ({ "--preset", preset }, "reference-preset");
     juce::StringArray commands { "open", dir.getFullPathName(), "preset" };
     commands.addArray (insert());
-    commands.addArray (
-        { "preset", preset, "cycles", "20", "params", "export", exportFolder (*host), "preset", "close" });
+    commands.addArray ({ "preset", preset, "cycles", "20", "params", "latency", reference.latency, "export",
+                         exportFolder (*host), "preset", "close" });
     // Before the VST3 client deferred its restart request, Ardour hung here for good (see
     // cmake/Vst3ClientPatch.cmake); a hang ends at the timeout with the stuck thread's stack.
     const auto outcome = host->runPastArdourFaults (commands, faults);
     ASSERT_TRUE (outcome.finished()) << outcome.describe();
     EXPECT_TRUE (outcome.lines.contains ("preset " + preset));
 
-    const auto reference = render ({ "--preset", preset }, "reference-preset");
     EXPECT_TRUE (
-        sameAudio (juce::File (exportFolder (*host)).getChildFile ("preset.wav"), reference, settled));
+        sameAudio (juce::File (exportFolder (*host)).getChildFile ("preset.wav"), reference.file, settled));
     if (! lv2())
     {
         const auto shown = parameters (outcome);

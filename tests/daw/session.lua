@@ -7,6 +7,7 @@
 --   params                     print every parameter as the host sees it: "vexa param ID VALUE"
 --   preset LABEL               load the plug-in preset the host lists under LABEL
 --   cycles N                   let the engine run N process cycles
+--   latency N                  wait until the host compensates N samples for the plug-in and the track
 --   export FOLDER NAME         export the session range to FOLDER/NAME.wav (preset "vexa float")
 --   save                       save the session
 --   close                      close the session (every reference to its objects dropped first)
@@ -14,8 +15,11 @@
 local session_dir, session_name
 local insert_kind, insert = nil, nil
 
+-- The timeout is in milliseconds: a short one returns before the engine has run the cycles.
 local function cycles (n)
-  for _ = 1, n do ARDOUR.LuaAPI.wait_for_process_callback (1, 1.0) end
+  if n > 0 then
+    assert (ARDOUR.LuaAPI.wait_for_process_callback (n, 10000 + 100 * n), "the engine stopped")
+  end
 end
 
 local function track ()
@@ -128,6 +132,27 @@ function commands.cycles (n)
   cycles (tonumber (n))
 end
 
+-- Ardour takes a new plug-in latency into its compensation some cycles after the plug-in reports it, in a
+-- thread of its own; an export that starts before that comes out shifted. Wait (up to 30 s) until the insert
+-- and the track both carry the latency, then a few cycles more for the ports' latencies that follow from it.
+function commands.latency (n)
+  local want = tonumber (n)
+  local pi, t = insert:to_insert (), track ()
+  local function seen () return pi:signal_latency (), t:signal_latency (), Session:worst_route_latency () end
+  local deadline = ARDOUR.LuaAPI.monotonic_time () + 30000000
+  while ARDOUR.LuaAPI.monotonic_time () < deadline do
+    local plugin, route, worst = seen ()
+    if plugin == want and route == want and worst == want then break end
+    cycles (1)
+  end
+  local plugin, route, worst = seen ()
+  assert (plugin == want and route == want and worst == want,
+          string.format ("the host compensates %d (insert), %d (track), %d (session) samples, not %d",
+                         plugin, route, worst, want))
+  cycles (8)
+  print ("vexa latency " .. want)
+end
+
 function commands.export (folder, name)
   local ex = Session:simple_export ()
   assert (ex:set_preset ("7c1e0d3a-0000-4000-8000-00000000f10b"), "no export preset 'vexa float'")
@@ -157,8 +182,8 @@ function commands.close ()
   print ("vexa closed")
 end
 
-local arity = { create = 2, open = 2, insert = 1, set = 3, params = 0, preset = 1, cycles = 1, export = 2,
-                save = 0, close = 0 }
+local arity = { create = 2, open = 2, insert = 1, set = 3, params = 0, preset = 1, cycles = 1, latency = 1,
+                export = 2, save = 0, close = 0 }
 local i = 1
 while i <= #arg do
   local name = arg[i]
