@@ -25,6 +25,11 @@ const std::vector<std::pair<juce::String, juce::String>> settings = {
     { "mix", "80" },    { "output", "-3" }, { "autoGain", "-6" }, { "oversampling", "x4" },
 };
 
+juce::String exportFolder (daw::ArdourHost& host)
+{
+    return host.folder.getChildFile ("exports").getFullPathName();
+}
+
 class InArdour : public ::testing::TestWithParam<const char*>
 {
 protected:
@@ -37,7 +42,7 @@ protected:
         host = std::make_unique<daw::ArdourHost>();
         input = host->folder.getChildFile ("input.wav");
         ASSERT_TRUE (test::writeWav (input, vexa::makeDefaultSignal (sampleRate), sampleRate, 32));
-        if (lv2())
+        if (lv2() || alone())
             return;
         uid = host->scanVst3();
         ASSERT_EQ (uid.length(), 32) << "Ardour's VST3 scanner did not take the plug-in";
@@ -54,9 +59,12 @@ protected:
     }
 
     bool lv2() const { return juce::String (GetParam()) == "lv2"; }
+    bool alone() const { return juce::String (GetParam()) == "none"; } // Ardour with no plug-in of ours
 
     juce::StringArray insert() const
     {
+        if (alone())
+            return {};
         return lv2() ? juce::StringArray { "insert", "lv2" } : juce::StringArray { "insert", "vst3", uid };
     }
 
@@ -169,16 +177,44 @@ protected:
         return values;
     }
 
+    // Open a session, insert the plug-in, export, close: again and again, each time from the saved session.
+    // A crash in Ardour's own export code is counted; any other crash or a hang fails.
+    void sessionCycles()
+    {
+        const auto dir = host->makeSession ("cycles", input, faults);
+        ASSERT_TRUE (dir.isDirectory());
+        const auto pristine = host->folder.getChildFile ("cycles-pristine");
+        ASSERT_TRUE (dir.copyDirectoryTo (pristine));
+
+        constexpr int cycles = 8;
+        int ardourFaults = 0;
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            dir.deleteRecursively();
+            pristine.copyDirectoryTo (dir);
+            juce::StringArray commands { "open", dir.getFullPathName(), "cycles" };
+            commands.addArray (insert());
+            commands.addArray ({ "cycles", "10", "export", exportFolder (*host), "cycle", "close" });
+            const auto outcome = host->run (commands);
+            if (outcome.ending == daw::Outcome::Ending::ardourFault)
+            {
+                ++ardourFaults;
+                faults.push_back (outcome);
+                continue;
+            }
+            ASSERT_TRUE (outcome.finished()) << "cycle " << cycle << ": " << outcome.describe();
+        }
+        std::cout << "[ Ardour ] " << ardourFaults << " of " << cycles
+                  << " cycles ended in Ardour's own export fault" << std::endl;
+        EXPECT_LT (ardourFaults, cycles) << "Ardour never got through a cycle";
+    }
+
     std::unique_ptr<daw::ArdourHost> host;
     juce::File input;
     juce::String uid;
     std::vector<daw::Outcome> faults;
 };
 
-juce::String exportFolder (daw::ArdourHost& host)
-{
-    return host.folder.getChildFile ("exports").getFullPathName();
-}
 } // namespace
 
 TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
@@ -259,36 +295,20 @@ TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)
 
 TEST_P (InArdour, SessionCyclesNeverCrashInThePlugin)
 {
-    // Open a session, insert the plug-in, export, close: again and again, each time from the saved session.
-    // A crash in Ardour's own export code is counted (it happens as often without the plug-in); any other
-    // crash or a hang fails.
-    const auto dir = host->makeSession ("cycles", input, faults);
-    ASSERT_TRUE (dir.isDirectory());
-    const auto pristine = host->folder.getChildFile ("cycles-pristine");
-    ASSERT_TRUE (dir.copyDirectoryTo (pristine));
-
-    constexpr int cycles = 8;
-    int ardourFaults = 0;
-    for (int cycle = 0; cycle < cycles; ++cycle)
-    {
-        dir.deleteRecursively();
-        pristine.copyDirectoryTo (dir);
-        juce::StringArray commands { "open", dir.getFullPathName(), "cycles" };
-        commands.addArray (insert());
-        commands.addArray ({ "cycles", "10", "export", exportFolder (*host), "cycle", "close" });
-        const auto outcome = host->run (commands);
-        if (outcome.ending == daw::Outcome::Ending::ardourFault)
-        {
-            ++ardourFaults;
-            faults.push_back (outcome);
-            continue;
-        }
-        ASSERT_TRUE (outcome.finished()) << "cycle " << cycle << ": " << outcome.describe();
-    }
-    std::cout << "[ Ardour ] " << ardourFaults << " of " << cycles
-              << " cycles ended in Ardour's own export fault" << std::endl;
-    EXPECT_LT (ardourFaults, cycles) << "Ardour never got through a cycle";
+    sessionCycles();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, InArdour, ::testing::Values ("vst3", "lv2"),
-                          [] (const auto& format) { return std::string (format.param); });
+// The reproduction of Ardour's export faults with no plug-in of ours: the same cycles, nothing inserted. They
+// crash about as often as with the plug-in, which is why the tests above count them as Ardour's.
+class WithoutPlugIn : public InArdour
+{
+};
+
+TEST_P (WithoutPlugIn, SessionCyclesShowArdoursOwnExportFaults)
+{
+    sessionCycles();
+}
+
+const auto paramName = [] (const auto& format) { return std::string (format.param); };
+INSTANTIATE_TEST_SUITE_P (Formats, InArdour, ::testing::Values ("vst3", "lv2"), paramName);
+INSTANTIATE_TEST_SUITE_P (Ardour, WithoutPlugIn, ::testing::Values ("none"), paramName);
