@@ -100,6 +100,7 @@ juce::String Outcome::describe() const
             return "the script failed:\n" + errors.joinIntoString ("\n");
         }
         case Ending::ardourFault: return "Ardour crashed in its own export code:\n" + backtrace;
+        case Ending::ardourEarly: return "Ardour's export came out early: " + backtrace;
         case Ending::crashed: return "Ardour crashed:\n" + backtrace;
         case Ending::hung: return "Ardour hung:\n" + backtrace;
     }
@@ -239,7 +240,8 @@ Outcome ArdourHost::run (const juce::StringArray& commands, int timeoutSeconds)
 }
 
 Outcome ArdourHost::runPastArdourFaults (const juce::StringArray& commands,
-                                         std::vector<Outcome>& ardourFaults, int attempts)
+                                         std::vector<Outcome>& ardourFaults,
+                                         const std::function<int()>& exportedEarly, int attempts)
 {
     // A session folder as it was before the attempt, so that a repeated attempt starts from the same files.
     const auto sessions = folder.getChildFile ("sessions"), kept = folder.getChildFile ("sessions-before");
@@ -250,7 +252,13 @@ Outcome ArdourHost::runPastArdourFaults (const juce::StringArray& commands,
     for (int attempt = 1; attempt <= attempts; ++attempt)
     {
         outcome = run (commands);
-        if (outcome.ending != Outcome::Ending::ardourFault)
+        if (outcome.finished() && exportedEarly)
+            if (const auto early = exportedEarly(); early > 0)
+            {
+                outcome.ending = Outcome::Ending::ardourEarly;
+                outcome.backtrace = juce::String (early) + " samples, after it showed the plug-in's latency";
+            }
+        if (outcome.ending != Outcome::Ending::ardourFault && outcome.ending != Outcome::Ending::ardourEarly)
             return outcome;
         ardourFaults.push_back (outcome);
         sessions.deleteRecursively();

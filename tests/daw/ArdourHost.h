@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 namespace daw
@@ -20,6 +21,7 @@ struct Outcome
         finished,    // the script ran to its end
         failed,      // the script stopped with an error of its own (a Lua assertion)
         ardourFault, // Ardour crashed in its own export or teardown code, with no frame of our plug-in
+        ardourEarly, // the run finished, but Ardour's export came out early (see runPastArdourFaults)
         crashed,     // Ardour crashed anywhere else
         hung         // it did not finish in time
     };
@@ -50,9 +52,12 @@ public:
     Outcome run (const juce::StringArray& commands, int timeoutSeconds = 120);
 
     /** Runs the commands again (from the same starting files) after a crash in Ardour's own export code, up to
-        `attempts` times in all; each such crash is kept in `ardourFaults`. Any other ending returns at once. */
+        `attempts` times in all; each such crash is kept in `ardourFaults`. Any other ending returns at once.
+        When the run finishes, `exportedEarly` (if given) tells by how many samples an export it made comes out
+        ahead of where it belongs (0 when it does not). A plug-in cannot answer before its input arrives: an
+        early export is the host's doing, kept and repeated like a crash. */
     Outcome runPastArdourFaults (const juce::StringArray& commands, std::vector<Outcome>& ardourFaults,
-                                 int attempts = 5);
+                                 const std::function<int()>& exportedEarly = {}, int attempts = 5);
 
     /** A new session (48 kHz, one stereo track wired to the master bus) holding `audio` (a stereo WAV at
         48 kHz) at its start, with the session range around it. */

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -50,11 +51,9 @@ protected:
 
     void TearDown() override
     {
-        // Ardour 7.3's own crashes are repeated past, never hidden: each shows in the test's output.
+        // Ardour 7.3's own faults are repeated past, never hidden: each shows in the test's output.
         for (const auto& fault : faults)
-            std::cout << "[ Ardour ] crashed in its own export code (also without our plug-in); the step was "
-                         "repeated. Stack:\n"
-                      << fault.backtrace << std::endl;
+            std::cout << "[ Ardour ] the step was repeated. " << fault.describe() << std::endl;
         RecordProperty ("ardour_export_faults", (int) faults.size());
     }
 
@@ -121,25 +120,51 @@ protected:
         return { out, latency };
     }
 
+    // The first channel and sample from `from` on where x[n] differs from y[n + lag], if any.
+    static std::optional<std::pair<int, int>>
+    differenceAt (const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y, int from, int lag)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = from; n < x.getNumSamples(); ++n)
+                if (n + lag >= 0 && n + lag < y.getNumSamples()
+                    && x.getSample (ch, n) != y.getSample (ch, n + lag))
+                    return std::pair { ch, n };
+        return std::nullopt;
+    }
+
+    static bool comparable (const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y)
+    {
+        return x.getNumSamples() > 0 && x.getNumSamples() == y.getNumSamples() && x.getNumChannels() == 2
+               && y.getNumChannels() == 2;
+    }
+
+    // By how many samples (within 256) file a runs ahead of file b, bit-identical otherwise; 0 when it does not.
+    static int samplesAhead (const juce::File& a, const juce::File& b, int from)
+    {
+        const auto x = test::readAudioFile (a), y = test::readAudioFile (b);
+        if (! comparable (x, y) || ! differenceAt (x, y, from, 0))
+            return 0;
+        for (int lag = 1; lag <= 256; ++lag)
+            if (! differenceAt (x, y, from, lag))
+                return lag;
+        return 0;
+    }
+
+    // For runPastArdourFaults: how far the export runs ahead of vexa-render's render.
+    static std::function<int()> ahead (const juce::File& exported, const juce::File& reference)
+    {
+        return [=] { return samplesAhead (exported, reference, settled); };
+    }
+
     // Same length, sample-aligned, and bit-identical from `from` on.
     static ::testing::AssertionResult sameAudio (const juce::File& a, const juce::File& b, int from)
     {
         const auto x = test::readAudioFile (a), y = test::readAudioFile (b);
-        if (x.getNumSamples() == 0 || x.getNumSamples() != y.getNumSamples() || x.getNumChannels() != 2
-            || y.getNumChannels() != 2)
+        if (! comparable (x, y))
             return ::testing::AssertionFailure()
                    << a.getFileName() << " has " << x.getNumSamples() << " samples, " << b.getFileName()
                    << " " << y.getNumSamples();
-        const auto differenceAt = [&] (int lag) -> std::optional<std::pair<int, int>>
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int n = from; n < x.getNumSamples(); ++n)
-                    if (n + lag >= 0 && n + lag < y.getNumSamples()
-                        && x.getSample (ch, n) != y.getSample (ch, n + lag))
-                        return std::pair { ch, n };
-            return std::nullopt;
-        };
-        const auto difference = differenceAt (0);
+        const auto difference = differenceAt (x, y, from, 0);
         if (! difference)
             return ::testing::AssertionSuccess();
 
@@ -150,7 +175,7 @@ protected:
                        << y.getSample (ch, n);
         // A misalignment is told as such: the host compensated a latency other than the one reported.
         for (int lag = -256; lag <= 256; ++lag)
-            if (lag != 0 && ! differenceAt (lag))
+            if (lag != 0 && ! differenceAt (x, y, from, lag))
                 return failure << "; " << a.getFileName() << " equals " << b.getFileName() << " shifted by "
                                << lag << " samples";
         return failure;
@@ -234,16 +259,17 @@ TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
     first.addArray (set());
     first.addArray ({ "cycles", "20", "params", "latency", reference.latency, "export", exportFolder (*host),
                       "first", "save", "close" });
-    const auto inserted = host->runPastArdourFaults (first, faults);
+    const auto exports = juce::File (exportFolder (*host));
+    const auto inserted =
+        host->runPastArdourFaults (first, faults, ahead (exports.getChildFile ("first.wav"), reference.file));
     ASSERT_TRUE (inserted.finished()) << inserted.describe();
 
     const auto reopened =
         host->runPastArdourFaults ({ "open", session, "render", "params", "latency", reference.latency,
                                      "export", exportFolder (*host), "reopened", "close" },
-                                   faults);
+                                   faults, ahead (exports.getChildFile ("reopened.wav"), reference.file));
     ASSERT_TRUE (reopened.finished()) << reopened.describe();
 
-    const auto exports = juce::File (exportFolder (*host));
     EXPECT_TRUE (sameAudio (exports.getChildFile ("first.wav"), reference.file, settled));
     EXPECT_TRUE (sameAudio (exports.getChildFile ("reopened.wav"), reference.file, settled));
 
@@ -279,12 +305,12 @@ TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)
                          exportFolder (*host), "preset", "close" });
     // Before the VST3 client deferred its restart request, Ardour hung here for good (see
     // cmake/Vst3ClientPatch.cmake); a hang ends at the timeout with the stuck thread's stack.
-    const auto outcome = host->runPastArdourFaults (commands, faults);
+    const auto exported = juce::File (exportFolder (*host)).getChildFile ("preset.wav");
+    const auto outcome = host->runPastArdourFaults (commands, faults, ahead (exported, reference.file));
     ASSERT_TRUE (outcome.finished()) << outcome.describe();
     EXPECT_TRUE (outcome.lines.contains ("preset " + preset));
 
-    EXPECT_TRUE (
-        sameAudio (juce::File (exportFolder (*host)).getChildFile ("preset.wav"), reference.file, settled));
+    EXPECT_TRUE (sameAudio (exported, reference.file, settled));
     if (! lv2())
     {
         const auto shown = parameters (outcome);
