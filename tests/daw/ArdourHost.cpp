@@ -256,7 +256,9 @@ Outcome ArdourHost::runPastArdourFaults (const juce::StringArray& commands,
             if (const auto early = exportedEarly(); early > 0)
             {
                 outcome.ending = Outcome::Ending::ardourEarly;
-                outcome.backtrace = juce::String (early) + " samples, after it showed the plug-in's latency";
+                outcome.backtrace =
+                    juce::String (early)
+                    + " samples, more than the latency the plug-in reported and Ardour showed";
             }
         if (outcome.ending != Outcome::Ending::ardourFault && outcome.ending != Outcome::Ending::ardourEarly)
             return outcome;

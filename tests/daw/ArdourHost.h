@@ -54,8 +54,8 @@ public:
     /** Runs the commands again (from the same starting files) after a crash in Ardour's own export code, up to
         `attempts` times in all; each such crash is kept in `ardourFaults`. Any other ending returns at once.
         When the run finishes, `exportedEarly` (if given) tells by how many samples an export it made comes out
-        ahead of where it belongs (0 when it does not). A plug-in cannot answer before its input arrives: an
-        early export is the host's doing, kept and repeated like a crash. */
+        ahead of where it belongs, beyond the latency the plug-in reported (0 when it does not). A plug-in cannot
+        answer before its input arrives: such an export is the host's doing, kept and repeated like a crash. */
     Outcome runPastArdourFaults (const juce::StringArray& commands, std::vector<Outcome>& ardourFaults,
                                  const std::function<int()>& exportedEarly = {}, int attempts = 5);
 

@@ -150,10 +150,16 @@ protected:
         return 0;
     }
 
-    // For runPastArdourFaults: how far the export runs ahead of vexa-render's render.
-    static std::function<int()> ahead (const juce::File& exported, const juce::File& reference)
+    // For runPastArdourFaults: how far the export runs ahead of vexa-render's render, when that is more than
+    // the plug-in's reported latency. Only then is it surely the host's: by less, the plug-in could have delayed
+    // its output by less than it reported.
+    static std::function<int()> ahead (const juce::File& exported, const Reference& reference)
     {
-        return [=] { return samplesAhead (exported, reference, settled); };
+        return [=]
+        {
+            const auto early = samplesAhead (exported, reference.file, settled);
+            return early > reference.latency.getIntValue() ? early : 0;
+        };
     }
 
     // Same length, sample-aligned, and bit-identical from `from` on.
@@ -261,13 +267,13 @@ TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
                       "first", "save", "close" });
     const auto exports = juce::File (exportFolder (*host));
     const auto inserted =
-        host->runPastArdourFaults (first, faults, ahead (exports.getChildFile ("first.wav"), reference.file));
+        host->runPastArdourFaults (first, faults, ahead (exports.getChildFile ("first.wav"), reference));
     ASSERT_TRUE (inserted.finished()) << inserted.describe();
 
     const auto reopened =
         host->runPastArdourFaults ({ "open", session, "render", "params", "latency", reference.latency,
                                      "export", exportFolder (*host), "reopened", "close" },
-                                   faults, ahead (exports.getChildFile ("reopened.wav"), reference.file));
+                                   faults, ahead (exports.getChildFile ("reopened.wav"), reference));
     ASSERT_TRUE (reopened.finished()) << reopened.describe();
 
     EXPECT_TRUE (sameAudio (exports.getChildFile ("first.wav"), reference.file, settled));
@@ -306,7 +312,7 @@ TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)
     // Before the VST3 client deferred its restart request, Ardour hung here for good (see
     // cmake/Vst3ClientPatch.cmake); a hang ends at the timeout with the stuck thread's stack.
     const auto exported = juce::File (exportFolder (*host)).getChildFile ("preset.wav");
-    const auto outcome = host->runPastArdourFaults (commands, faults, ahead (exported, reference.file));
+    const auto outcome = host->runPastArdourFaults (commands, faults, ahead (exported, reference));
     ASSERT_TRUE (outcome.finished()) << outcome.describe();
     EXPECT_TRUE (outcome.lines.contains ("preset " + preset));
 
