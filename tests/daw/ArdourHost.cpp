@@ -1,6 +1,6 @@
 #include "daw/ArdourHost.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "AudioFiles.h"
 
 #include <regex>
 
@@ -279,11 +279,9 @@ juce::File ArdourHost::makeSession (const juce::String& name, const juce::File& 
     if (! outcome.finished() || ! session.existsAsFile())
         return {};
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (audio));
+    const auto samples = test::readAudioFile (audio).getNumSamples();
     juce::String error;
-    if (reader == nullptr || ! embedAudioFile (session, audio, reader->lengthInSamples, error))
+    if (samples == 0 || ! embedAudioFile (session, audio, samples, error))
         return {};
     return dir;
 }

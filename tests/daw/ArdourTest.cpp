@@ -6,6 +6,7 @@
 #include "common/DefaultSignal.h"
 #include "common/ParameterText.h"
 #include "daw/ArdourHost.h"
+#include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,10 @@ protected:
     Reference render (const juce::StringArray& options, const juce::String& name)
     {
         const auto out = host->folder.getChildFile (name + ".wav");
-        juce::StringArray command { VEXA_RENDER_EXE, input.getFullPathName(), "-o", out.getFullPathName() };
-        command.addArray (options);
-        juce::ChildProcess process;
-        EXPECT_TRUE (process.start (command));
-        const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
-        EXPECT_EQ (process.getExitCode(), 0u) << output;
+        juce::StringArray args { input.getFullPathName(), "-o", out.getFullPathName() };
+        args.addArray (options);
+        const auto [exitCode, output] = test::runTool (VEXA_RENDER_EXE, args, 120000);
+        EXPECT_EQ (exitCode, 0) << output;
         const auto latency = output.fromFirstOccurrenceOf ("\nlatency: ", false, false)
                                  .upToFirstOccurrenceOf (" samples", false, false);
         EXPECT_TRUE (latency.containsOnly ("0123456789") && latency.isNotEmpty()) << output;

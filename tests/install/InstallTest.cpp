@@ -4,6 +4,7 @@
 
 #include "common/FactoryPresets.h"
 #include "hosting/HostedVexa.h"
+#include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,10 @@ namespace
 const juce::File buildFolder (VEXA_BUILD_DIR);
 const juce::File sourceFolder (VEXA_SOURCE_DIR);
 
-struct Run
+// Installing and packaging can take minutes (setup builds first).
+test::ToolRun run (const juce::StringArray& command)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run run (const juce::StringArray& command, int timeoutSeconds = 600)
-{
-    Run result;
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (timeoutSeconds * 1000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
+    return test::runCommand (command, 600000);
 }
 
 struct Scratch

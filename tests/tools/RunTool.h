@@ -12,11 +12,9 @@ struct ToolRun
     juce::String output;
 };
 
-/** Runs the executable with the arguments as a child process and waits for it (at most `timeoutMs`). */
-inline ToolRun runTool (const char* executable, const juce::StringArray& args, int timeoutMs = 60000)
+/** Runs a command (the program, then its arguments) as a child process and waits for it (at most `timeoutMs`). */
+inline ToolRun runCommand (const juce::StringArray& command, int timeoutMs = 60000)
 {
-    juce::StringArray command { executable };
-    command.addArray (args);
     juce::ChildProcess process;
     ToolRun run;
     if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -25,6 +23,14 @@ inline ToolRun runTool (const char* executable, const juce::StringArray& args, i
     process.waitForProcessToFinish (timeoutMs);
     run.exitCode = (int) process.getExitCode();
     return run;
+}
+
+/** Runs the executable with the arguments as a child process and waits for it (at most `timeoutMs`). */
+inline ToolRun runTool (const char* executable, const juce::StringArray& args, int timeoutMs = 60000)
+{
+    juce::StringArray command { executable };
+    command.addArray (args);
+    return runCommand (command, timeoutMs);
 }
 
 } // namespace test
