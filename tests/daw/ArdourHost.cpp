@@ -1,6 +1,7 @@
 #include "daw/ArdourHost.h"
 
 #include "AudioFiles.h"
+#include "RunTool.h"
 
 #include <regex>
 
@@ -56,8 +57,7 @@ Wrapper readWrapper()
 
 bool onPath (const char* program)
 {
-    juce::ChildProcess which;
-    return which.start (juce::StringArray { "which", program }) && which.readAllProcessOutput().isNotEmpty();
+    return test::runCommand ({ "which", program }).output.isNotEmpty();
 }
 
 // The stack of thread `number` in gdb's "thread apply all bt" output.
@@ -164,11 +164,7 @@ juce::String ArdourHost::scanVst3()
     command.addArray (environment());
     command.addArray ({ scanner.getFullPathName(), "-f", "-v",
                         folder.getChildFile ("vst3/zyl Vexa.vst3").getFullPathName() });
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    const auto output = test::runCommand (command).output;
     std::smatch match;
     const auto text = output.toStdString();
     return std::regex_search (text, match, std::regex (R"re(<VST3Info uid="([0-9A-F]{32})")re"))
@@ -207,14 +203,13 @@ Outcome ArdourHost::run (const juce::StringArray& commands, int timeoutSeconds)
     command.addArray (commands);
 
     Outcome outcome;
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    const auto ran = test::runCommand (command, (timeoutSeconds + 60) * 1000);
+    if (ran.exitCode == -1 && ran.output.isEmpty())
     {
         outcome.output = "could not start gdb";
         return outcome;
     }
-    outcome.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish ((timeoutSeconds + 60) * 1000);
+    outcome.output = ran.output;
 
     for (const auto& line : juce::StringArray::fromLines (outcome.output))
         if (line.startsWith ("vexa "))

@@ -3,10 +3,10 @@
 // through many session cycles. Each render must equal vexa-render's on the same file and settings.
 
 #include "AudioFiles.h"
+#include "RunTool.h"
 #include "common/DefaultSignal.h"
 #include "common/ParameterText.h"
 #include "daw/ArdourHost.h"
-#include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The render tool as a user runs it: a child process with arguments, an exit code, a file and a summary.
 
 #include "AudioFiles.h"
+#include "RunTool.h"
 #include "common/DefaultSignal.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
-#include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
 
