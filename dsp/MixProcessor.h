@@ -27,6 +27,9 @@ public:
 
     bool isSmoothing() const noexcept { return ramp.isSmoothing(); }
 
+    /** Ends the ramp at the proportion last set, as if it had run its course. */
+    void jumpToTarget() noexcept { ramp.setCurrentAndTargetValue (mixAmount); }
+
     /** The proportion every sample gets while the ramp is not moving: its target, clamped to [0, 1]. */
     float settledMix() const noexcept { return juce::jlimit (0.0f, 1.0f, ramp.getTargetValue()); }
 

@@ -73,6 +73,7 @@ void SectionShaperProcessor::reset()
     compensationGain.reset();
     outputGain.reset();
     mixer.reset();
+    jumpToNextSettings.store (true, std::memory_order_relaxed);
 }
 
 float SectionShaperProcessor::compensationDb (float gainDb, float autoGainDb) noexcept
@@ -103,10 +104,20 @@ void SectionShaperProcessor::apply (const ShaperSettings& s) noexcept
     active = s.active;
 
     // Equal settings would set equal targets, which the ramps ignore anyway.
-    if (appliedOnce && s.type == applied.type && s.gainDb == applied.gainDb && s.boost == applied.boost
-        && s.offset == applied.offset && s.mix == applied.mix && s.outputDb == applied.outputDb
-        && s.autoGainDb == applied.autoGainDb)
-        return;
+    const bool unchanged = appliedOnce && s.type == applied.type && s.gainDb == applied.gainDb
+                           && s.boost == applied.boost && s.offset == applied.offset && s.mix == applied.mix
+                           && s.outputDb == applied.outputDb && s.autoGainDb == applied.autoGainDb;
+    if (! unchanged)
+        setTargets (s);
+
+    // After preparation or a reset there is nothing to ramp from: the ramps would start at whatever they held
+    // before (0 on a new instance) and fade every render in.
+    if (jumpToNextSettings.exchange (false, std::memory_order_relaxed))
+        jumpToTargets();
+}
+
+void SectionShaperProcessor::setTargets (const ShaperSettings& s) noexcept
+{
     applied = s;
     appliedOnce = true;
 
@@ -128,6 +139,17 @@ void SectionShaperProcessor::apply (const ShaperSettings& s) noexcept
 
     compensationGain.setGainLinear (juce::Decibels::decibelsToGain (compensationDb (s.gainDb, s.autoGainDb)));
     outputGain.setGainLinear (juce::Decibels::decibelsToGain (s.outputDb));
+}
+
+void SectionShaperProcessor::jumpToTargets() noexcept
+{
+    // JUCE's gain and bias blocks set their current values to their targets on reset.
+    inputGain.reset();
+    offsetBias.reset();
+    biasRampRemaining = 0;
+    compensationGain.reset();
+    outputGain.reset();
+    mixer.jumpToTarget();
 }
 
 void SectionShaperProcessor::process (const juce::dsp::ProcessContextReplacing<float>& context)

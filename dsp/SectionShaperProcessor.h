@@ -44,6 +44,10 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+
+    /** Stops every ramp where it stands and makes the next apply() (or update()) start the gains, the offset
+        and the mix at the values it is given, with no ramp: the first block after preparation or a reset is
+        processed at the current settings from its first sample. Safe on the audio thread. */
     void reset() override;
 
     /** Reads the parameters from the tree (if set) and applies them. */
@@ -61,6 +65,8 @@ public:
     bool rampsSettled() noexcept;
 
 private:
+    void setTargets (const ShaperSettings& settings) noexcept;
+    void jumpToTargets() noexcept;
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     void processSettled (juce::dsp::AudioBlock<float> block) noexcept;
 
@@ -80,6 +86,10 @@ private:
     // The last settings applied: the gains are recomputed (three powers of ten) only when they change.
     ShaperSettings applied;
     bool appliedOnce = false;
+
+    // Set by reset(), cleared by the next apply(): those settings are taken without a ramp. A host may reset
+    // from another thread than the one that processes (never while it processes), hence the atomic.
+    std::atomic<bool> jumpToNextSettings { true };
 
     // juce::dsp::Bias does not say whether its ramp is moving; this mirrors its countdown.
     int biasRampLength = 0;

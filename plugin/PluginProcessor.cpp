@@ -103,6 +103,11 @@ void ThisPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     announceParametersToLv2Host();
 }
 
+void ThisPluginAudioProcessor::reset()
+{
+    shaperSection.reset();
+}
+
 void ThisPluginAudioProcessor::announceParametersToLv2Host()
 {
     // JUCE 7.0.5's LV2 client tells the host a parameter's value (a patch:Set on its output port) only when the

@@ -18,7 +18,10 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-// The host sets parameters after inserting the plug-in, whose ramps start from the defaults: compare from here.
+// The host runs the plug-in on silence before it exports, so the offset's DC has long been taken out by the DC
+// blocker when the export starts; vexa-render's fresh instance starts with the blocker at rest and lets that DC
+// through for a moment (falling by 0.1 % a sample). Both are right; they agree once it has died away: compare
+// from here. (The settings themselves hold from the first sample in both.)
 constexpr int settled = 24000;
 
 // id, value as a user types it

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -192,12 +193,14 @@ struct ReferenceShaper
     Ramp drive, bias, compensation, output, mix;
     bool active = true;
     int type = 0;
+    bool fresh = true; // the first settings after preparing hold at once
 
     void prepare (double rate)
     {
         for (auto* r : { &drive, &bias, &compensation, &output })
             r->reset (rate, 0.01);
         mix.reset ((double) (float) rate, 0.1);
+        fresh = true;
     }
 
     void apply (const th::ShaperSettings& s)
@@ -212,6 +215,9 @@ struct ReferenceShaper
             juce::Decibels::decibelsToGain (-std::min (std::abs (s.autoGainDb), s.gainDb)));
         output.setTargetValue (juce::Decibels::decibelsToGain (s.outputDb));
         mix.setTargetValue (s.mix * 0.01f);
+        if (std::exchange (fresh, false))
+            for (auto* r : { &drive, &bias, &compensation, &output, &mix })
+                r->setCurrentAndTargetValue (r->getTargetValue());
     }
 
     void process (juce::AudioBuffer<float>& buffer)

@@ -1,4 +1,5 @@
 #include "dsp/SectionShaperProcessor.h"
+#include "ShaperReference.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 namespace
 {
 
+using test::referenceSection;
 using test::sine;
 
 juce::AudioBuffer<float> constant (int numSamples, float value)
@@ -51,34 +53,6 @@ struct Section
     }
 };
 
-double referenceCurve (int type, double x)
-{
-    switch (type)
-    {
-        case 0: return std::clamp (x, -1.0, 1.0);
-        case 1:
-        {
-            const double t = static_cast<double> (0.8f), b = 1.0 - t;
-            if (std::abs (x) < t)
-                return x;
-            return x > 0 ? t + b * std::tanh ((x - t) / b) : -(t + b * std::tanh ((-x - t) / b));
-        }
-        case 2: return std::abs (x) > static_cast<double> (1.5707964f) ? (x > 0 ? 1.0 : -1.0) : std::sin (x);
-        default: return std::tanh (x);
-    }
-}
-
-// The settled chain in double precision: drive, offset, curve, compensation, blend with dry, output.
-double referenceSection (const th::ShaperSettings& s, double x)
-{
-    const double factors[] = { 1, 2, 3, 5, 10 };
-    const double drive = std::pow (10.0, s.gainDb * factors[s.boost] / 20.0);
-    const double compensation =
-        std::pow (10.0, -std::min (std::abs ((double) s.autoGainDb), (double) s.gainDb) / 20.0);
-    const double wet = referenceCurve (s.type, x * drive + s.offset) * compensation;
-    const double m = std::clamp (s.mix * 0.01, 0.0, 1.0);
-    return ((1.0 - m) * x + m * wet) * std::pow (10.0, s.outputDb / 20.0);
-}
 } // namespace
 
 TEST (SectionShaperProcessor, SettledChainMatchesDoubleReferenceForEveryCurve)
@@ -107,6 +81,48 @@ TEST (SectionShaperProcessor, SettledChainMatchesDoubleReferenceForEveryCurve)
                 ASSERT_NEAR (buffer.getSample (ch, n), referenceSection (s, input.getSample (ch, n)), 2e-6)
                     << "type " << type << " ch " << ch << " n " << n;
     }
+}
+
+TEST (SectionShaperProcessor, SettingsAppliedAfterAResetHoldFromTheFirstSample)
+{
+    // After preparation (or a host's reset) nothing has played: the first settings apply with no ramp, whether
+    // they are new ones or the ones in use before the reset. The next change ramps again.
+    const double fs = 48000.0;
+    for (int type = 0; type < 4; ++type)
+        for (const bool resetAgain : { false, true })
+        {
+            th::ShaperSettings s;
+            s.type = type;
+            s.gainDb = 5.0f;
+            s.boost = 1;
+            s.offset = -0.2f;
+            s.mix = 60.0f;
+            s.outputDb = -6.0f;
+            s.autoGainDb = -3.0f;
+
+            Section section (fs);
+            if (resetAgain)
+            {
+                section.settle (th::ShaperSettings {}, fs);
+                section.shaper.reset();
+            }
+            section.shaper.apply (s);
+
+            auto buffer = sine (64, 441.0, fs, 0.7f);
+            const auto input = buffer;
+            section.process (buffer);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 64; ++n)
+                    ASSERT_NEAR (buffer.getSample (ch, n), referenceSection (s, input.getSample (ch, n)),
+                                 2e-6)
+                        << "type " << type << " reset again " << resetAgain << " ch " << ch << " n " << n;
+
+            s.outputDb = 0.0f;
+            section.shaper.apply (s);
+            auto next = constant (2, 0.5f);
+            section.process (next);
+            EXPECT_LT (next.getSample (0, 1), (float) referenceSection (s, 0.5)) << "a later change ramps";
+        }
 }
 
 TEST (SectionShaperProcessor, SwitchedOffPassesBitForBitAndFreezesRamps)

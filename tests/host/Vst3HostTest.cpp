@@ -1,11 +1,13 @@
 // What a DAW sees of the built VST3 module, loaded through JUCE's own VST3 hosting.
 
+#include "ShaperReference.h"
 #include "host/HostedTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -25,30 +27,6 @@ void processSilence (juce::AudioPluginInstance& plugin, int blocks)
     host::processSilence (plugin, blocks, blockSize);
 }
 
-// The chain with oversampling off and settled ramps, in double precision: drive, offset, curve, compensation,
-// dry/wet blend, output level, then the DC blocker.
-struct ReferenceChain
-{
-    double drive, offset, compensation, mix, output;
-    double (*curve) (double);
-    double previousInput[2] {}, previousOutput[2] {};
-
-    double process (int channel, double x)
-    {
-        const double wet = curve (x * drive + offset) * compensation;
-        const double shaped = ((1.0 - mix) * x + mix * wet) * output;
-        const double y =
-            static_cast<double> (0.999f) * previousOutput[channel] + shaped - previousInput[channel];
-        previousInput[channel] = shaped;
-        previousOutput[channel] = y;
-        return y;
-    }
-};
-
-double dbToGain (double db)
-{
-    return std::pow (10.0, db / 20.0);
-}
 } // namespace
 
 TEST (HostedVst3, DescribesItselfAsAStereoEffect)
@@ -168,67 +146,76 @@ TEST (HostedVst3, ReportsTheRoundedOversamplerLatency)
     EXPECT_EQ (plugin->getLatencySamples(), 0);
 }
 
-TEST (HostedVst3, AudioMatchesADoublePrecisionReferenceOfTheChain)
+TEST (HostedVst3, AudioMatchesTheReferenceChainFromTheFirstSample)
 {
-    struct Case
+    // Set after the host has prepared the plug-in and before the first block, as a render or a session load
+    // does: every sample, the first included, is processed at these settings.
+    struct Settings
     {
-        const char* type;
-        double (*curve) (double);
+        int type = 0;
+        float gainDb = 4.0f;
+        int boost = 1; // x2
+        float offset = 0.0f, mix = 100.0f, outputDb = -3.0f, autoGainDb = -2.5f;
     };
-    const Case cases[] = {
-        { "Hard Clip", [] (double x) { return std::clamp (x, -1.0, 1.0); } },
-        { "Tanh", [] (double x) { return std::tanh (x); } },
-    };
+    const char* const typeNames[] = { "Hard Clip", "Soft Clip", "Sin Clip", "Tanh" };
+    const char* const factorNames[] = { "Off", "x2", "x4", "x8", "x16" };
 
-    for (const auto& c : cases)
-    {
-        auto plugin = load();
-        ASSERT_NE (plugin, nullptr);
-        setPlain (*plugin, "type", c.type);
-        setPlain (*plugin, "gain", "4");
-        setPlain (*plugin, "boost", "x2");
-        setPlain (*plugin, "offset", "0.1");
-        setPlain (*plugin, "mix", "80");
-        setPlain (*plugin, "output", "-3");
-        setPlain (*plugin, "autoGain", "-2.5");
-        vexa::pumpMessages (20);
-
-        ReferenceChain reference { dbToGain (8.0), 0.1, dbToGain (-2.5), 0.8, dbToGain (-3.0), c.curve };
-
-        // One second of two tones; the first half lets the ramps and the DC blocker's start-up settle.
-        const int total = (int) sampleRate;
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        double worst = 0.0;
-
-        for (int start = 0; start + blockSize <= total; start += blockSize)
-        {
-            std::vector<double> inputs[2];
-            for (int n = 0; n < blockSize; ++n)
+    for (int type = 0; type < 4; ++type)
+        for (const auto& [offset, mix] : { std::pair { 0.0f, 100.0f }, std::pair { 0.1f, 80.0f } })
+            for (const int oversampling : { 0, 2, 4 })
             {
-                const double t = (start + n) / sampleRate;
-                const double l = 0.3 * std::sin (2 * 3.141592653589793 * 220.0 * t)
-                                 + 0.2 * std::sin (2 * 3.141592653589793 * 1330.0 * t);
-                const double r = 0.45 * std::sin (2 * 3.141592653589793 * 97.0 * t);
-                block.setSample (0, n, (float) l);
-                block.setSample (1, n, (float) r);
-                inputs[0].push_back ((float) l);
-                inputs[1].push_back ((float) r);
-            }
+                Settings s;
+                s.type = type;
+                s.offset = offset;
+                s.mix = mix;
+                const auto what = juce::String (typeNames[type]) + ", offset " + juce::String (offset) + ", "
+                                  + factorNames[oversampling];
 
-            plugin->processBlock (block, midi);
+                auto plugin = load();
+                ASSERT_NE (plugin, nullptr);
+                setPlain (*plugin, "type", typeNames[type]);
+                setPlain (*plugin, "gain", "4");
+                setPlain (*plugin, "boost", "x2");
+                setPlain (*plugin, "offset", juce::String (offset).toRawUTF8());
+                setPlain (*plugin, "mix", juce::String (mix).toRawUTF8());
+                setPlain (*plugin, "output", "-3");
+                setPlain (*plugin, "autoGain", "-2.5");
+                setPlain (*plugin, "oversampling", factorNames[oversampling]);
+                vexa::pumpMessages (20);
 
-            for (int n = 0; n < blockSize; ++n)
-                for (int ch = 0; ch < 2; ++ch)
+                test::ReferenceChain<Settings> reference (s, oversampling, blockSize);
+                juce::MidiBuffer midi;
+                double worst = 0.0;
+                int worstSample = 0;
+
+                // Two tones, four blocks: the ramps that would fade a render in last 441 samples.
+                for (int start = 0; start < 4 * blockSize; start += blockSize)
                 {
-                    const double expected = reference.process (ch, inputs[ch][(size_t) n]);
-                    if (start >= total / 2)
-                        worst = std::max (worst, std::abs (expected - block.getSample (ch, n)));
-                }
-        }
+                    juce::AudioBuffer<float> block (2, blockSize);
+                    for (int n = 0; n < blockSize; ++n)
+                    {
+                        const double t = (start + n) / sampleRate;
+                        block.setSample (0, n,
+                                         (float) (0.3 * std::sin (2 * 3.141592653589793 * 220.0 * t)
+                                                  + 0.2 * std::sin (2 * 3.141592653589793 * 1330.0 * t)));
+                        block.setSample (1, n, (float) (0.45 * std::sin (2 * 3.141592653589793 * 97.0 * t)));
+                    }
+                    auto expected = block;
+                    reference.process (expected);
+                    plugin->processBlock (block, midi);
 
-        EXPECT_LT (worst, 1e-5) << c.type;
-    }
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int n = 0; n < blockSize; ++n)
+                        {
+                            const double error =
+                                std::abs (expected.getSample (ch, n) - block.getSample (ch, n));
+                            if (error > worst)
+                                std::tie (worst, worstSample) = std::tuple (error, start + n);
+                        }
+                }
+
+                EXPECT_LT (worst, 1e-5) << what << ": worst at sample " << worstSample;
+            }
 }
 
 TEST (HostedVst3, BypassKeepsTheReportedLatencyAtEveryFactor)

@@ -1,3 +1,4 @@
+#include "ShaperReference.h"
 #include "plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,132 @@ TEST (PluginProcessor, PrepareKeepsTheDcBlockerState)
     EXPECT_LT (std::abs (outB.getSample (0, 0)), 0.45f);
     for (int n = 0; n < 512; ++n)
         ASSERT_EQ (outA.getSample (0, n), outB.getSample (0, n)) << n;
+}
+
+namespace
+{
+struct FirstBlockCase
+{
+    int type;
+    float offset, mix;
+    int oversampling; // choice index: 0 Off, 2 x4, 4 x16
+};
+
+struct Settings
+{
+    int type = 0;
+    float gainDb = 6.0f;
+    int boost = 1;
+    float offset = 0.0f, mix = 100.0f, outputDb = -4.0f, autoGainDb = -3.0f;
+};
+
+std::vector<FirstBlockCase> firstBlockCases()
+{
+    std::vector<FirstBlockCase> cases;
+    for (int type = 0; type < 4; ++type)
+        for (const auto& [offset, mix] : { std::pair { 0.0f, 100.0f }, std::pair { 0.3f, 70.0f } })
+            for (const int oversampling : { 0, 2, 4 })
+                cases.push_back ({ type, offset, mix, oversampling });
+    return cases;
+}
+
+void setSettings (ThisPluginAudioProcessor& p, const Settings& s, int oversampling)
+{
+    setPlain (p, "type", (float) s.type);
+    setPlain (p, "gain", s.gainDb);
+    setPlain (p, "boost", (float) s.boost);
+    setPlain (p, "offset", s.offset);
+    setPlain (p, "mix", s.mix);
+    setPlain (p, "output", s.outputDb);
+    setPlain (p, "autoGain", s.autoGainDb);
+    setPlain (p, "oversampling", (float) oversampling);
+}
+
+// The first block after preparation against the reference chain started at the same moment.
+void expectFirstBlockAtTheSettings (ThisPluginAudioProcessor& p, const Settings& s, int oversampling,
+                                    const std::string& what)
+{
+    constexpr int blockSize = 256;
+    auto output = test::sine (blockSize, 441.0, 48000.0, 0.6f);
+    auto expected = output;
+    test::ReferenceChain<Settings> reference (s, oversampling, blockSize);
+    reference.process (expected);
+    test::process (p, output);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < blockSize; ++n)
+            ASSERT_NEAR (output.getSample (ch, n), expected.getSample (ch, n), 1e-5)
+                << what << ", channel " << ch << ", sample " << n;
+}
+} // namespace
+
+TEST (PluginProcessor, TheFirstBlockAfterPreparingIsProcessedAtTheSettings)
+{
+    for (const auto& c : firstBlockCases())
+    {
+        Settings s;
+        s.type = c.type;
+        s.offset = c.offset;
+        s.mix = c.mix;
+        const auto what = "type " + std::to_string (c.type) + ", offset " + std::to_string (c.offset)
+                          + ", oversampling " + std::to_string (c.oversampling);
+
+        // Set before preparing (a session's values), and set between preparing and the first block (a render
+        // tool, a preset applied before playing).
+        ThisPluginAudioProcessor before, after;
+        setSettings (before, s, c.oversampling);
+        before.prepareToPlay (48000.0, 256);
+        after.prepareToPlay (48000.0, 256);
+        setSettings (after, s, c.oversampling);
+
+        expectFirstBlockAtTheSettings (before, s, c.oversampling, what + ", set before preparing");
+        expectFirstBlockAtTheSettings (after, s, c.oversampling, what + ", set after preparing");
+    }
+}
+
+TEST (PluginProcessor, AStateRestoredOrAResetBeforeTheFirstBlockHoldsFromTheFirstSample)
+{
+    Settings s;
+    s.type = 3;
+    s.offset = 0.3f;
+    s.mix = 70.0f;
+
+    ThisPluginAudioProcessor source;
+    setSettings (source, s, 2);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    ThisPluginAudioProcessor restored;
+    restored.prepareToPlay (48000.0, 256);
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    expectFirstBlockAtTheSettings (restored, s, 2, "restored");
+
+    // Playing silence at the defaults leaves every filter at rest; a host that stops (and resets) and changes
+    // the settings before it plays again hears them from the first sample.
+    ThisPluginAudioProcessor playing;
+    playing.prepareToPlay (48000.0, 256);
+    test::runSilence (playing, 4096, 256);
+    playing.reset();
+    setSettings (playing, s, 0);
+    expectFirstBlockAtTheSettings (playing, s, 0, "after a reset");
+}
+
+TEST (PluginProcessor, AChangeWhilePlayingStillRampsOverTenMilliseconds)
+{
+    ThisPluginAudioProcessor p;
+    p.prepareToPlay (48000.0, 1024);
+    test::runSilence (p, 1024, 1024);
+
+    setPlain (p, "output", -20.0f);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 1024);
+    test::process (p, buffer);
+
+    // Jumping to -20 dB would put sample 200 at 0.05 at most (less, as the DC blocker lets the step sink); over
+    // a 480-sample ramp from 0 dB the gain there is still above 0.6. The ramp's exact length is the section's
+    // own test.
+    EXPECT_GT (buffer.getSample (0, 200), 0.2f);
 }
 
 TEST (PluginProcessor, MetersRunOnlyWhileAnEditorIsOpen)
