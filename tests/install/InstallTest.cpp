@@ -42,11 +42,13 @@ std::map<juce::String, juce::String> tree (const juce::File& root)
 
 void expectInstalledUnder (const juce::File& prefix)
 {
-    for (const auto* path :
-         { "bin/vexa-render", "bin/vexa-snapshot", "bin/vexa-measure",
-           "lib/vst3/zyl Vexa.vst3/Contents/x86_64-linux/zyl Vexa.so", "lib/lv2/zyl Vexa.lv2/manifest.ttl",
-           "lib/lv2/zyl Vexa.lv2/dsp.ttl", "lib/lv2/zyl Vexa.lv2/libzyl Vexa.so",
-           "share/doc/zyl-vexa/LICENSE", "share/doc/zyl-vexa/Arial.ttf.LICENSE" })
+    for (const auto* path : { "bin/vexa-render", "bin/vexa-snapshot", "bin/vexa-measure",
+                              "lib/vst3/zyl Vexa.vst3/Contents/x86_64-linux/zyl Vexa.so",
+                              "lib/lv2/zyl Vexa.lv2/manifest.ttl", "lib/lv2/zyl Vexa.lv2/dsp.ttl",
+                              "lib/lv2/zyl Vexa.lv2/libzyl Vexa.so", "share/doc/zyl-vexa/LICENSE",
+                              "share/doc/zyl-vexa/Arial.ttf.LICENSE", "share/doc/zyl-vexa/copyright",
+                              "share/doc/zyl-vexa/changelog.gz", "share/man/man1/vexa-render.1.gz",
+                              "share/man/man1/vexa-snapshot.1.gz", "share/man/man1/vexa-measure.1.gz" })
         EXPECT_TRUE (prefix.getChildFile (path).existsAsFile()) << path;
     for (const auto& preset : vexa::factoryPresets())
         EXPECT_TRUE (prefix.getChildFile ("share/vst3/presets/Zylar/zyl Vexa")
@@ -104,6 +106,89 @@ TEST (Install, DestdirStagesThePrefixUnderIt)
     EXPECT_FALSE (stage.getChildFile ("bin").exists()) << "everything under the prefix";
 }
 
+TEST (Install, TheInstalledRenderToolFindsThePlugInBesideItHoweverItIsStarted)
+{
+    // Staged into a folder of its own, run by name through PATH, by a relative path and through a symlink,
+    // each time from another folder: it must load the VST3 installed beside it, never the build tree's.
+    Scratch scratch;
+    const auto stage = scratch.folder.getChildFile ("stage");
+    ASSERT_EQ (run ({ "env", "DESTDIR=" + stage.getFullPathName(), "cmake", "--install",
+                      buildFolder.getFullPathName(), "--prefix", "/usr" })
+                   .exitCode,
+               0);
+    const auto bin = stage.getChildFile ("usr/bin");
+    const auto staged = stage.getChildFile ("usr/lib/vst3/zyl Vexa.vst3");
+    const auto elsewhere = scratch.folder.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto link = scratch.folder.getChildFile ("links/render");
+    ASSERT_TRUE (link.getParentDirectory().createDirectory());
+    ASSERT_TRUE (bin.getChildFile ("vexa-render").createSymbolicLink (link, true));
+
+    const auto from = [&] (const juce::StringArray& command)
+    {
+        juce::StringArray full { "env", "-C", elsewhere.getFullPathName(),
+                                 "PATH=" + bin.getFullPathName() + ":/usr/bin:/bin" };
+        full.addArray (command);
+        return run (full);
+    };
+    const juce::StringArray startedAs[] = {
+        { "vexa-render" },
+        { "../stage/usr/bin/vexa-render" },
+        { link.getFullPathName() },
+    };
+    for (const auto& command : startedAs)
+    {
+        auto render = command;
+        render.addArray ({ "--length", "0.5", "-o", "out.wav" });
+        const auto result = from (render);
+        ASSERT_EQ (result.exitCode, 0) << command[0] << "\n" << result.output;
+        EXPECT_TRUE (result.output.contains ("[VST3 " + staged.getFullPathName() + "]")) << command[0] << "\n"
+                                                                                         << result.output;
+        EXPECT_TRUE (elsewhere.getChildFile ("out.wav").existsAsFile()) << command[0];
+    }
+
+    // With nothing installed beside it, it says where it looked, and does not fall back on the build tree.
+    ASSERT_TRUE (staged.deleteRecursively());
+    const auto missing = from ({ "vexa-render", "--length", "0.5", "-o", "missing.wav" });
+    EXPECT_EQ (missing.exitCode, 1) << missing.output;
+    EXPECT_TRUE (missing.output.contains (staged.getFullPathName())) << missing.output;
+    EXPECT_FALSE (missing.output.contains (buildFolder.getFullPathName())) << missing.output;
+}
+
+TEST (Install, EachToolHasAManualPageMadeFromItsHelp)
+{
+    Scratch scratch;
+    ASSERT_EQ (run ({ "cmake", "--install", buildFolder.getFullPathName(), "--prefix",
+                      scratch.folder.getFullPathName() })
+                   .exitCode,
+               0);
+    for (const auto* tool : { "vexa-render", "vexa-snapshot", "vexa-measure" })
+    {
+        const auto page =
+            scratch.folder.getChildFile ("share/man/man1").getChildFile (juce::String (tool) + ".1.gz");
+        const auto shown = run ({ "env", "MANWIDTH=100", "man", "-l", page.getFullPathName() });
+        ASSERT_EQ (shown.exitCode, 0) << tool << "\n" << shown.output;
+        const auto help =
+            run ({ scratch.folder.getChildFile ("bin").getChildFile (tool).getFullPathName(), "--help" });
+        ASSERT_EQ (help.exitCode, 0) << help.output;
+
+        for (const auto* section :
+             { "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXAMPLES", "EXIT STATUS" })
+            EXPECT_TRUE (shown.output.contains ("\n" + juce::String (section) + "\n"))
+                << tool << ": " << section << "\n"
+                << shown.output;
+        // Every option of --help is on the page: the page is made from it.
+        for (auto line : juce::StringArray::fromLines (help.output))
+            if (line.startsWith ("  -"))
+            {
+                const auto option =
+                    line.trim().upToFirstOccurrenceOf (" ", false, false).trimCharactersAtEnd (",");
+                EXPECT_TRUE (shown.output.contains (option)) << tool << ": " << option;
+            }
+        EXPECT_TRUE (shown.output.contains (juce::String (tool) + " 0.1.0.1")) << tool;
+    }
+}
+
 TEST (Package, TheDebInstallsIntoUsrAndNamesItsDependencies)
 {
     Scratch scratch;
@@ -136,6 +221,32 @@ TEST (Package, TheDebInstallsIntoUsrAndNamesItsDependencies)
                              .upToFirstOccurrenceOf ("\n", false, false);
     for (const auto* library : { "libc6", "libstdc++6", "libfreetype6", "libflac12" })
         EXPECT_TRUE (depends.contains (library)) << library << " in" << depends;
+
+    // The description renders as written: no line of a joined CMake list, no line longer than 80.
+    EXPECT_TRUE (info.output.contains ("Maintainer: Zylar <")) << info.output;
+    EXPECT_FALSE (info.output.contains ("Homepage:")) << info.output;
+    for (const auto& line :
+         juce::StringArray::fromLines (info.output.fromFirstOccurrenceOf ("Description:", false, false)))
+    {
+        EXPECT_FALSE (line.trimStart().startsWith (";")) << line;
+        EXPECT_LT (line.length(), 80) << line;
+    }
+
+    // Debian's checker: no error, no warning.
+    const auto lintian = run ({ "lintian", "--no-tag-display-limit", debs[0].getFullPathName() });
+    for (const auto& line : juce::StringArray::fromLines (lintian.output))
+        EXPECT_FALSE (line.startsWith ("E: ") || line.startsWith ("W: ")) << line;
+    EXPECT_EQ (lintian.exitCode, 0) << lintian.output;
+
+    // Stripped binaries in the package, their symbols in the debug-symbol package where Debian keeps them.
+    const auto symbols = scratch.folder.findChildFiles (juce::File::findFiles, false, "*-dbgsym_*.ddeb");
+    ASSERT_EQ (symbols.size(), 1) << pack.output;
+    const auto debugFiles = run ({ "dpkg-deb", "--contents", symbols[0].getFullPathName() });
+    int debugFileCount = 0;
+    for (const auto& line : juce::StringArray::fromLines (debugFiles.output))
+        if (line.contains ("./usr/lib/debug/.build-id/") && line.endsWith (".debug"))
+            ++debugFileCount;
+    EXPECT_EQ (debugFileCount, 5) << "two plug-ins and three tools\n" << debugFiles.output;
 }
 
 TEST (Setup, UninstallRemovesExactlyWhatSetupInstalled)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace
 {
@@ -35,10 +36,63 @@ TEST (ToolArguments, HelpHasOneLayout)
         EXPECT_TRUE (help.output.startsWith (juce::String ("Usage: ") + tool.name + " ")) << help.output;
         EXPECT_TRUE (help.output.contains ("\n\nOptions:\n")) << help.output;
         EXPECT_TRUE (help.output.contains ("\n  -h, --help            show this text\n")) << help.output;
-        EXPECT_TRUE (
-            help.output.contains ("Exit status: 0 on success, 1 on a failure, 2 on a bad argument."));
+        EXPECT_TRUE (help.output.contains ("\n  --version             show the tool's name and version\n"))
+            << help.output;
+        // What help2man makes the manual page's sections of.
+        EXPECT_TRUE (help.output.contains ("\n\nExamples:\n  " + juce::String (tool.name) + " "))
+            << help.output;
+        EXPECT_TRUE (help.output.contains ("\n\nExit status:\n  0  success\n  1  a failure")) << help.output;
+        EXPECT_TRUE (help.output.contains ("\n  2  a bad argument\n")) << help.output;
         EXPECT_EQ (run (tool.exe, { "-h" }).output, help.output);
+
+        const auto version = run (tool.exe, { "--version" });
+        EXPECT_EQ (version.exitCode, 0);
+        EXPECT_EQ (version.output, juce::String (tool.name) + " 0.1.0.1\n");
     }
+}
+
+TEST (ToolArguments, TheDefaultsTheHelpStatesAreTheDefaultsUsed)
+{
+    // Each "(default X)" of a help text, read from the help, then seen in what the tool does with no options.
+    const auto defaultsIn = [] (const juce::String& help)
+    {
+        juce::StringPairArray defaults;
+        for (const auto& line : juce::StringArray::fromLines (help))
+            if (line.startsWith ("  -") && line.contains ("default "))
+                defaults.set (line.trim().upToFirstOccurrenceOf (",", false, false),
+                              line.fromFirstOccurrenceOf ("default ", false, false)
+                                  .upToFirstOccurrenceOf (")", false, false));
+        return defaults;
+    };
+    const auto folder = juce::File::createTempFile ("vexa-defaults");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto inFolder = [&] (const char* exe, const juce::StringArray& args)
+    {
+        juce::StringArray command { "env", "-C", folder.getFullPathName(), exe };
+        command.addArray (args);
+        return test::runCommand (command, 120000);
+    };
+
+    const auto render = defaultsIn (run (VEXA_RENDER_EXE, { "--help" }).output);
+    ASSERT_EQ (render.size(), 4) << render.getDescription();
+    const auto rendered = inFolder (VEXA_RENDER_EXE, {});
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.output;
+    EXPECT_TRUE (folder.getChildFile (render["-o"]).existsAsFile()) << render["-o"];
+    EXPECT_TRUE (rendered.output.contains (juce::String (render["-l"].getDoubleValue(), 2) + " s at "
+                                           + render["-r"] + " Hz, block " + render["-b"] + "\n"))
+        << render.getDescription() << "\n"
+        << rendered.output;
+
+    const auto snapshot = defaultsIn (run (VEXA_SNAPSHOT_EXE, { "--help" }).output);
+    ASSERT_EQ (snapshot.size(), 2) << snapshot.getDescription();
+    const auto drawn = inFolder (VEXA_SNAPSHOT_EXE, {});
+    ASSERT_EQ (drawn.exitCode, 0) << drawn.output;
+    const auto picture = juce::ImageFileFormat::loadFrom (folder.getChildFile (snapshot["-o"]));
+    const double scale = snapshot["-c"].getDoubleValue();
+    EXPECT_EQ (picture.getWidth(), juce::roundToInt (399 * scale)) << snapshot.getDescription();
+    EXPECT_EQ (picture.getHeight(), juce::roundToInt (350 * scale)) << snapshot.getDescription();
+
+    folder.deleteRecursively();
 }
 
 TEST (ToolArguments, BadArgumentsGiveOneLineAndStatusTwo)

@@ -6,13 +6,16 @@ namespace vexa
 {
 
 CommandLine::CommandLine (juce::String toolName, juce::String synopsis, juce::String description,
-                          std::vector<CommandOption> options, juce::String footer)
+                          std::vector<CommandOption> options, juce::String footer,
+                          std::vector<CommandExample> examples)
     : tool (std::move (toolName))
     , synopsisText (std::move (synopsis))
     , descriptionText (std::move (description))
     , footerText (std::move (footer))
     , declared (std::move (options))
+    , exampleList (std::move (examples))
 {
+    declared.push_back ({ "--version", "", "show the tool's name and version" });
 }
 
 const CommandOption* CommandLine::find (const juce::String& name) const
@@ -111,8 +114,24 @@ juce::String CommandLine::usage() const
     }
     if (footerText.isNotEmpty())
         text << "\n" << footerText << "\n";
-    text << "\nExit status: 0 on success, 1 on a failure, " << badArgument << " on a bad argument.\n";
+    if (! exampleList.empty())
+    {
+        text << "\nExamples:\n";
+        for (const auto& example : exampleList)
+            text << "  " << example.command << "\n      " << example.what << "\n";
+    }
+    text << "\nExit status:\n"
+         << "  0  success\n"
+         << "  " << failure
+         << "  a failure (a file that cannot be read or written, a plug-in that does not load)\n"
+         << "  " << badArgument << "  a bad argument\n"
+         << "A failure or a bad argument is told in one line on standard error.\n";
     return text;
+}
+
+juce::String CommandLine::version() const
+{
+    return tool + " " + VEXA_VERSION;
 }
 
 int CommandLine::fail (const juce::String& toolName, int exitStatus, const juce::String& message)

@@ -15,17 +15,30 @@ struct CommandOption
     juce::String help;      // one line per "\n"
 };
 
+/** An example for the help text: the command and what it does. */
+struct CommandExample
+{
+    juce::String command;
+    juce::String what;
+};
+
 /** The command line of the project's tools, read the same way by each: JUCE's ArgumentList splits and
     classifies the arguments, every option must be one the tool declares, an option that takes a value gets it
     as the next argument or after "=", and the help text is laid out from the declarations. A bad argument is
-    one line on stderr, "<tool>: error: <what>", and exit status 2. */
+    one line on stderr, "<tool>: error: <what>", and exit status 2. Every tool also answers --version.
+
+    The help text is laid out as help2man reads it, so that the manual pages are made from it: a synopsis,
+    the description, "Options:", the footer, "Examples:" and "Exit status:". */
 class CommandLine
 {
 public:
     static constexpr int badArgument = 2;
 
+    static constexpr int failure = 1;
+
     CommandLine (juce::String toolName, juce::String synopsis, juce::String description,
-                 std::vector<CommandOption> options, juce::String footer = {});
+                 std::vector<CommandOption> options, juce::String footer = {},
+                 std::vector<CommandExample> examples = {});
 
     /** Reads the arguments; at most `maxPositional` that are not options. False on a bad argument, with the
         reason in error(). */
@@ -41,6 +54,8 @@ public:
 
     const juce::String& error() const noexcept { return parseError; }
     juce::String usage() const;
+    /** "<tool> <version>", the answer to --version. */
+    juce::String version() const;
 
     /** Prints the one-line error message on stderr and returns the exit status to use. */
     int fail (int exitStatus, const juce::String& message) const { return fail (tool, exitStatus, message); }
@@ -56,6 +71,7 @@ private:
 
     juce::String tool, synopsisText, descriptionText, footerText;
     std::vector<CommandOption> declared;
+    std::vector<CommandExample> exampleList;
     std::vector<std::pair<const CommandOption*, juce::String>> given;
     juce::StringArray positionalArguments;
     juce::String parseError;

@@ -434,12 +434,22 @@ int main (int argc, char* argv[])
             { "--readme", "FILE",
               "also write the tables into FILE, between <!-- quality:begin --> and\n<!-- quality:end -->" },
             { "-h|--help", "", "show this text" },
+        },
+        {},
+        {
+            { "vexa-measure > figures.md", "the sound-quality tables as Markdown" },
+            { "vexa-measure --plots plots", "the curves and spectra as PNG files in the folder plots" },
         });
     if (! commandLine.parse (juce::ArgumentList (argc, argv)))
         return commandLine.fail (vexa::CommandLine::badArgument, commandLine.error());
     if (commandLine.has ("-h|--help"))
     {
         std::cout << commandLine.usage();
+        return 0;
+    }
+    if (commandLine.has ("--version"))
+    {
+        std::cout << commandLine.version() << "\n";
         return 0;
     }
 

@@ -111,6 +111,11 @@ int run (const juce::StringArray& args)
         std::cout << commandLine.usage();
         return 0;
     }
+    if (commandLine.has ("--version"))
+    {
+        std::cout << commandLine.version() << "\n";
+        return 0;
+    }
     for (const auto* required : { "--vst3", "--out", "--lv2", "--uri" })
         if (commandLine.value (required).isEmpty())
             return commandLine.fail (vexa::CommandLine::badArgument,

@@ -172,14 +172,24 @@ bool writePreset (const juce::File& file, const juce::MemoryBlock& data, juce::S
     return true;
 }
 
-// An installed tool (P/bin) renders through the VST3 installed beside it (P/lib/vst3); one in the build folder
-// through the VST3 that build made.
+// The file this process runs, as the system knows it. JUCE's currentExecutableFile is built from argv[0] and
+// the current folder, which is wrong for a tool started by name through PATH; /proc/self/exe is always right,
+// and through a symlink names the real file.
+juce::File runningExecutable()
+{
+    const auto self = juce::File ("/proc/self/exe").getLinkedTarget();
+    return self.existsAsFile() ? self : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
+// An installed tool (P/bin) renders through the VST3 installed beside it (P/lib/vst3); the tool in the build
+// folder through the VST3 that build made, found from the tool's own folder. When neither is there, the
+// installed place is named in the error.
 juce::File defaultPlugin()
 {
-    const auto installed = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                               .getParentDirectory()
-                               .getSiblingFile ("lib/vst3/zyl Vexa.vst3");
-    return installed.isDirectory() ? installed : juce::File (VEXA_DEFAULT_VST3_BUNDLE);
+    const auto folder = runningExecutable().getParentDirectory();
+    const auto installed = folder.getSiblingFile ("lib/vst3/zyl Vexa.vst3");
+    const auto built = folder.getChildFile (VEXA_BUILT_VST3_FROM_TOOL);
+    return ! installed.isDirectory() && built.isDirectory() ? built : installed;
 }
 
 int run (const juce::StringArray& args)
@@ -193,6 +203,11 @@ int run (const juce::StringArray& args)
     if (options->showHelp)
     {
         std::cout << vexa::renderUsage();
+        return 0;
+    }
+    if (options->showVersion)
+    {
+        std::cout << vexa::renderVersion() << "\n";
         return 0;
     }
 

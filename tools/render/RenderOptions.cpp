@@ -45,7 +45,15 @@ CommandLine renderCommandLine()
         "written a\n"
         "block at a time; a render that takes more than a second shows a progress line when standard error "
         "is a\n"
-        "terminal.");
+        "terminal.",
+        {
+            { "vexa-render song.wav -o song-driven.wav --set type=Tanh --set gain=6 --set oversampling=x4",
+              "render a file with Tanh at 6 dB of gain, oversampled four times" },
+            { "vexa-render --preset \"Tape Glue\" -o glue.wav",
+              "render the built-in signal with a factory preset" },
+            { "vexa-render --plugin \"/usr/lib/lv2/zyl Vexa.lv2\" song.flac -o out.flac",
+              "render through the LV2 bundle instead of the VST3" },
+        });
 }
 
 /** A number given for an option, within the limits; nothing and `error` otherwise. */
@@ -69,6 +77,11 @@ juce::String renderUsage()
     return renderCommandLine().usage();
 }
 
+juce::String renderVersion()
+{
+    return renderCommandLine().version();
+}
+
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
                                                  const juce::File& defaultPlugin, juce::String& error)
 {
@@ -82,6 +95,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
     const auto here = juce::File::getCurrentWorkingDirectory();
     RenderOptions options;
     options.showHelp = commandLine.has ("-h|--help");
+    options.showVersion = commandLine.has ("--version");
     options.openEditor = commandLine.has ("-e|--editor");
     options.quiet = commandLine.has ("-q|--quiet");
     options.listPresets = commandLine.has ("--list-presets");

@@ -23,6 +23,7 @@ struct RenderOptions
     bool quiet = false; // nothing but errors
     bool openEditor = false;
     bool showHelp = false;
+    bool showVersion = false;
     int blockSize = 512;
     double sampleRate = 48000.0; // for the default signal
     double seconds = 4.0;        // length of the default signal
@@ -33,5 +34,6 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
                                                  const juce::File& defaultPlugin, juce::String& error);
 
 juce::String renderUsage();
+juce::String renderVersion();
 
 } // namespace vexa

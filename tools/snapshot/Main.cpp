@@ -33,6 +33,13 @@ vexa::CommandLine snapshotCommandLine()
               "or the --signal named, looped" },
             { "--empty-window", "", "with --gui-cost: measure an empty window of the same size instead" },
             { "-h|--help", "", "show this text" },
+        },
+        {},
+        {
+            { "vexa-snapshot --set gain=6 --set boost=x2 --set type=Tanh -o window.png",
+              "a picture of the window at these settings, after the built-in signal" },
+            { "xvfb-run -a vexa-snapshot --gui-cost 10 --scale 2",
+              "the CPU the open window costs at scale 2, on a virtual display" },
         });
 }
 
@@ -66,6 +73,11 @@ int run (const juce::StringArray& args)
     if (commandLine.has ("-h|--help"))
     {
         std::cout << commandLine.usage();
+        return 0;
+    }
+    if (commandLine.has ("--version"))
+    {
+        std::cout << commandLine.version() << "\n";
         return 0;
     }
 
