@@ -84,10 +84,9 @@ TEST (SectionLevelMeter, ReadoutShowsTheHeldPeakOfEitherChannel)
         juce::uint32 colour;
     };
     const Case cases[] = {
-        { -3.5f, -100.0f, "-3.50", 0xFF5FB4FF },
-        { -12.25f, -100.0f, "-12.3", 0xFF5FB4FF },
-        { -20.0f, -6.0f, "-6.00", 0xFF5FB4FF },
-        { 1.2f, -100.0f, "1.20", 0xFFFF0000 },
+        { -3.5f, -100.0f, "-3.50", 0xFF5FB4FF }, { -12.25f, -100.0f, "-12.3", 0xFF5FB4FF },
+        { -20.0f, -6.0f, "-6.00", 0xFF5FB4FF },  { 1.2f, -100.0f, "1.20", 0xFFFF0000 },
+        { 0.0f, -100.0f, "0.00", 0xFF5FB4FF }, // full scale is no over: red only above 0 dB
     };
     for (const auto& c : cases)
     {

@@ -59,6 +59,22 @@ TEST (OversamplerBank, SelectionGivesFactorAndRoundedLatency)
     EXPECT_EQ (bank.latency(), 0);
 }
 
+TEST (OversamplerBank, TheLargestLatencyIsOverEveryFactorOfTheBank)
+{
+    // The bypass delay is sized by it: a bank of any factors, in any order, the last one included.
+    const auto expect = [] (std::initializer_list<int> exponents, int largest)
+    {
+        OversamplerBank bank (exponents);
+        bank.prepare (256);
+        EXPECT_EQ (bank.maxLatency(), expectedLatency (largest)) << "largest factor 2^" << largest;
+    };
+    expect ({ 1 }, 1);
+    expect ({ 1, 4 }, 4);
+    expect ({ 4, 1 }, 4);
+    expect ({ 2, 3 }, 3);
+    expect ({ 1, 2, 3, 4 }, 4);
+}
+
 TEST (OversamplerBank, OffReturnsTheBaseBlockItself)
 {
     OversamplerBank bank { 1, 2, 3, 4 };

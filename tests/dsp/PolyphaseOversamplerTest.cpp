@@ -233,10 +233,60 @@ TEST (PolyphaseOversampler, BeforePreparationNothingHappensAndLongBlocksAreCut)
     buffer.clear();
     juce::dsp::AudioBlock<float> block (buffer);
     EXPECT_EQ (unprepared.processSamplesUp (block).getNumSamples(), 0u);
+    buffer.setSample (0, 3, 0.25f);
     unprepared.processSamplesDown (block);
+    EXPECT_EQ (buffer.getSample (0, 3), 0.25f) << "an unprepared oversampler leaves the block alone";
 
-    // A block longer than prepared is cut to the prepared length instead of writing past the buffer.
-    PolyphaseOversampler prepared (3);
-    prepared.initProcessing (8);
-    EXPECT_EQ (prepared.processSamplesUp (block).getNumSamples(), 64u);
+    // A block longer than prepared is cut to the prepared length instead of writing past the buffer: down-
+    // sampling it writes the prepared length, as a block of exactly that length would, and no further.
+    for (const auto kernel : { Kernel::vectorised, Kernel::portable })
+    {
+        PolyphaseOversampler prepared (3, kernel), exact (3, kernel);
+        prepared.initProcessing (8);
+        exact.initProcessing (8);
+        std::mt19937 random (5);
+        auto signal = randomSignal (random, 16);
+        juce::dsp::AudioBlock<float> longBlock (signal);
+        auto first8 = signal;
+        first8.setSize (2, 8, true);
+        juce::dsp::AudioBlock<float> exactBlock (first8);
+
+        EXPECT_EQ (prepared.processSamplesUp (longBlock).getNumSamples(), 64u);
+        exact.processSamplesUp (exactBlock);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 8; n < 16; ++n)
+                signal.setSample (ch, n, 5.0f);
+        prepared.processSamplesDown (longBlock);
+        exact.processSamplesDown (exactBlock);
+
+        EXPECT_TRUE (sameBlocks (longBlock.getSubBlock (0, 8), exactBlock)) << name (kernel);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 8; n < 16; ++n)
+                EXPECT_EQ (signal.getSample (ch, n), 5.0f) << name (kernel) << " sample " << n;
+    }
+}
+
+TEST (PolyphaseOversampler, DownSamplingRightAfterAResetGivesJucesSilence)
+{
+    // After a reset the oversampled block reads as silence, as JUCE's does, even when the oversampler ran
+    // before: nothing of the earlier audio comes out.
+    std::mt19937 random (11);
+    for (const int exponent : { 1, 2, 3, 4 })
+        for (const auto kernel : { Kernel::vectorised, Kernel::portable })
+        {
+            Pair pair (exponent, kernel, 64);
+            const auto signal = randomSignal (random, 64);
+            ASSERT_TRUE (processBoth (pair, signal, 0, 64));
+            pair.reset();
+
+            juce::AudioBuffer<float> ours (2, 64), reference (2, 64);
+            for (auto* buffer : { &ours, &reference })
+                for (int ch = 0; ch < 2; ++ch)
+                    juce::FloatVectorOperations::fill (buffer->getWritePointer (ch), 0.7f, 64);
+            juce::dsp::AudioBlock<float> oursBlock (ours), referenceBlock (reference);
+            pair.ours.processSamplesDown (oursBlock);
+            pair.juce.processSamplesDown (referenceBlock);
+            EXPECT_TRUE (sameBlocks (oursBlock, referenceBlock)) << name (kernel) << " x" << (1 << exponent);
+            EXPECT_EQ (ours.getMagnitude (0, 64), 0.0f) << name (kernel) << " x" << (1 << exponent);
+        }
 }

@@ -219,6 +219,11 @@ TEST (SettingsFile, NumbersJuceCannotHoldReadAsDamagedButSurviveWrites)
         { "'x'", false },
         // digits in a text are no number
         { R"("12345678901234567890123")", true },
+        // escapes: an escaped quote does not end a text, an escaped backslash does not escape the quote after it
+        { R"("\"12345678901234567890123\"")", true },
+        { R"(["\\\"12345678901234567890123"])", true },
+        { R"(["a\\",12345678901234567890123])", false },
+        { R"(["\\\"",12345678901234567890123])", false },
     };
 
     for (const auto& c : cases)

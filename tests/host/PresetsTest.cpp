@@ -177,6 +177,9 @@ TEST (FactoryPresets, DamagedFilesChangeNothing)
         { "header only", juce::MemoryBlock (good.getData(), 48) },
         { "another plug-in",
           damaged ([] (juce::MemoryBlock& m) { static_cast<char*> (m.getData())[12] ^= 1; }) },
+        // The class id is 32 characters from byte 8: one differing only in its last is another plug-in's too.
+        { "another plug-in, by the id's last character",
+          damaged ([] (juce::MemoryBlock& m) { static_cast<char*> (m.getData())[8 + 31] ^= 1; }) },
         { "state cut short", damaged (cutState) },
         { "chunk list elsewhere",
           damaged ([] (juce::MemoryBlock& m) { static_cast<char*> (m.getData())[41] ^= 0x40; }) },

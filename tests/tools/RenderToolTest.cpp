@@ -2,11 +2,18 @@
 
 #include "AudioFiles.h"
 #include "RunTool.h"
+#include "ShaperReference.h"
 #include "common/DefaultSignal.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <regex>
 
 namespace
 {
@@ -102,6 +109,113 @@ TEST (RenderTool, OutputFollowsMixAndLevelAndKeepsAlignment)
     // The oversampler's latency is fractional and reported rounded, so the best lag is within half a sample of 0.
     for (const int lag : { -5, -3, -2, 2, 3, 5 })
         EXPECT_GT (correlation (0), correlation (lag)) << lag;
+}
+
+namespace
+{
+// The level a summary line prints for one of "input" or "output": {peak, RMS} in dBFS.
+std::pair<double, double> printedLevels (const juce::String& output, const char* which)
+{
+    for (auto line : juce::StringArray::fromLines (output))
+    {
+        line = line.trim();
+        if (line.startsWith (which))
+        {
+            const auto fields =
+                juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (which, false, false), " ", "");
+            juce::StringArray numbers;
+            for (const auto& f : fields)
+                if (f.isNotEmpty())
+                    numbers.add (f);
+            if (numbers.size() == 2 && numbers[0].containsOnly ("-.0123456789")
+                && numbers[1].containsOnly ("-.0123456789"))
+                return { numbers[0].getDoubleValue(), numbers[1].getDoubleValue() };
+        }
+    }
+    ADD_FAILURE() << "no " << which << " levels in:\n" << output;
+    return {};
+}
+
+std::pair<double, double> levelsOf (const juce::AudioBuffer<float>& audio)
+{
+    double peak = 0.0, sum = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < audio.getNumSamples(); ++n)
+        {
+            const double x = audio.getSample (ch, n);
+            peak = std::max (peak, std::abs (x));
+            sum += x * x;
+        }
+    return { 20.0 * std::log10 (peak), 20.0 * std::log10 (std::sqrt (sum / (2.0 * audio.getNumSamples()))) };
+}
+} // namespace
+
+TEST (RenderTool, OutputIsTheChainFromTheFirstSampleToTheLastAlignedToTheSample)
+{
+    // A file whose length is no multiple of the block, at x4: the last block is part input, part silence, and
+    // the latency's worth of output after the input's end comes from that silence.
+    Folder folder;
+    const auto in = folder.dir.getChildFile ("two tones.wav");
+    const double rate = 44100.0;
+    juce::AudioBuffer<float> input (2, 10000 + 123);
+    for (int n = 0; n < input.getNumSamples(); ++n)
+    {
+        const double t = n / rate;
+        input.setSample (0, n, (float) (0.5 * std::sin (2 * 3.141592653589793 * 331.0 * t)));
+        input.setSample (1, n, (float) (0.3 * std::sin (2 * 3.141592653589793 * 2017.0 * t) - 0.2));
+    }
+    ASSERT_TRUE (test::writeWav (in, input, rate, 32));
+
+    const auto out = folder.dir.getChildFile ("shaped.wav");
+    const auto run =
+        runTool ({ in.getFullPathName(), "-o", out.getFullPathName(), "--set", "type=Tanh", "--set", "gain=6",
+                   "--set", "boost=x2", "--set", "offset=0.1", "--set", "mix=80", "--set", "output=-3",
+                   "--set", "autoGain=-6", "--set", "oversampling=x4" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto audio = test::readAudioFile (out);
+    ASSERT_EQ (audio.getNumSamples(), input.getNumSamples());
+
+    struct Settings
+    {
+        int type = 3;
+        float gainDb = 6.0f;
+        int boost = 1;
+        float offset = 0.1f, mix = 80.0f, outputDb = -3.0f, autoGainDb = -6.0f;
+    };
+    constexpr int block = 512;
+    test::ReferenceChain<Settings> reference (Settings {}, 2, block);
+    juce::dsp::Oversampling<float> x4 (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
+                                       false);
+    x4.initProcessing (block);
+    const int latency = juce::roundToInt (x4.getLatencyInSamples());
+    ASSERT_GT (latency, 0);
+    EXPECT_TRUE (run.output.contains ("latency: " + juce::String (latency) + " samples")) << run.output;
+
+    // The input and then silence through the reference chain, less the first `latency` samples.
+    juce::AudioBuffer<float> expected (2, input.getNumSamples() + latency + block);
+    expected.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        expected.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
+    for (int start = 0; start + block <= expected.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> part (expected.getArrayOfWritePointers(), 2, start, block);
+        reference.process (part);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < audio.getNumSamples(); ++n)
+            ASSERT_NEAR (audio.getSample (ch, n), expected.getSample (ch, n + latency), 1e-5)
+                << "channel " << ch << ", sample " << n;
+
+    // The summary's levels are the files' own, to the tenth of a dB it prints.
+    const auto [inputPeak, inputRms] = levelsOf (input);
+    const auto [outputPeak, outputRms] = levelsOf (audio);
+    const auto [printedInputPeak, printedInputRms] = printedLevels (run.output, "input");
+    const auto [printedOutputPeak, printedOutputRms] = printedLevels (run.output, "output");
+    EXPECT_NEAR (printedInputPeak, inputPeak, 0.051);
+    EXPECT_NEAR (printedInputRms, inputRms, 0.051);
+    EXPECT_NEAR (printedOutputPeak, outputPeak, 0.051);
+    EXPECT_NEAR (printedOutputRms, outputRms, 0.051);
 }
 
 TEST (RenderTool, BadArgumentsFailCleanlyWithoutOutput)
@@ -304,6 +418,40 @@ TEST (FactoryPresetTable, HoldsTenToFourteenUsablePresets)
     EXPECT_EQ (vexa::presetSlug (" Lo-Fi  Crush!"), "lo-fi-crush");
 }
 
+TEST (FactoryPresetTable, IsTheDataFileAndTheToolListsItsNamesAndDescriptions)
+{
+    // The data file read on its own, not through the code under test.
+    std::ifstream file (VEXA_FACTORY_PRESETS_FILE);
+    const auto table = nlohmann::json::parse (file);
+    const auto& entries = table.at ("presets");
+    const auto& presets = vexa::factoryPresets();
+    ASSERT_EQ (presets.size(), entries.size());
+
+    const auto listed = runTool ({ "--list-presets" });
+    ASSERT_EQ (listed.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (listed.output);
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto name = juce::String::fromUTF8 (entries[i].at ("name").get<std::string>().c_str());
+        const auto description =
+            juce::String::fromUTF8 (entries[i].at ("description").get<std::string>().c_str());
+        EXPECT_EQ (presets[i].name, name);
+        EXPECT_EQ (presets[i].description, description) << name;
+
+        std::map<juce::String, juce::String> expected, read;
+        for (const auto& [id, value] : entries[i].at ("settings").items())
+            expected[juce::String (id)] = juce::String (value.get<std::string>());
+        for (const auto& [id, value] : presets[i].settings)
+            read[id] = value;
+        EXPECT_EQ (read, expected) << name;
+
+        // One line each: the name, then its own description.
+        EXPECT_TRUE (lines.contains ("  " + name.paddedRight (' ', 20) + description)) << name << "\n"
+                                                                                       << listed.output;
+    }
+}
+
 TEST (RenderTool, ListsTheFactoryPresets)
 {
     const auto run = runTool ({ "--list-presets" });
@@ -398,8 +546,11 @@ TEST (RenderTool, BadPresetsFailCleanlyWithoutOutput)
         file.replaceWithData (data.getData(), data.getSize());
         return file.getFullPathName();
     };
-    juce::MemoryBlock otherPlugin (good), overwritten (good);
+    // The class id is 32 characters from byte 8: ids that differ in the first half and only in the last
+    // character.
+    juce::MemoryBlock otherPlugin (good), otherInItsLastCharacter (good), overwritten (good);
     static_cast<char*> (otherPlugin.getData())[12] ^= 1;
+    static_cast<char*> (otherInItsLastCharacter.getData())[8 + 31] ^= 1;
     std::memset (static_cast<char*> (overwritten.getData()) + 48, 0x7f, 40);
 
     struct Case
@@ -414,6 +565,9 @@ TEST (RenderTool, BadPresetsFailCleanlyWithoutOutput)
         { "text file", { "--preset", write ("text.vstpreset", juce::MemoryBlock ("hello", 5)) }, 1 },
         { "cut short", { "--preset", write ("short.vstpreset", juce::MemoryBlock (good.getData(), 60)) }, 1 },
         { "another plug-in's", { "--preset", write ("other.vstpreset", otherPlugin) }, 1 },
+        { "another plug-in's, by its id's last character",
+          { "--preset", write ("other-last.vstpreset", otherInItsLastCharacter) },
+          1 },
         { "damaged state", { "--preset", write ("damaged.vstpreset", overwritten) }, 1 },
         { "unknown name", { "--preset", "Loudness War" }, 2 },
         { "empty name", { "--preset", "" }, 2 },
@@ -472,6 +626,25 @@ TEST (RenderTool, ShowsProgressOnATerminalOnlyAndQuietPrintsNothing)
     EXPECT_TRUE (terminal.output.contains ("% [")) << terminal.output;
     EXPECT_TRUE (terminal.output.contains ("x real time")) << terminal.output;
     EXPECT_GT (terminal.output.indexOf ("written: "), terminal.output.lastIndexOf ("% [")) << "summary last";
+
+    // The line moves: each redraw shows the share done and the audio time done, which agree, and grow.
+    const std::regex drawn (R"((\d+) % \[[#.]{20}\] (\d+):(\d\d) of 10:00)");
+    const auto text = terminal.output.toStdString();
+    std::vector<std::pair<int, int>> shown; // percent, seconds of audio done
+    for (auto it = std::sregex_iterator (text.begin(), text.end(), drawn); it != std::sregex_iterator(); ++it)
+        shown.emplace_back (std::stoi ((*it)[1]), std::stoi ((*it)[2]) * 60 + std::stoi ((*it)[3]));
+    ASSERT_GE (shown.size(), 2u) << terminal.output;
+    EXPECT_LT (shown.front().first, 100) << terminal.output;
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        // 600 s of audio: 6 s a percent; the clock is rounded to the second, the share truncated.
+        EXPECT_NEAR (shown[i].second / 6.0, shown[i].first, 1.1) << terminal.output;
+        if (i > 0)
+        {
+            EXPECT_GE (shown[i].second, shown[i - 1].second) << terminal.output;
+        }
+    }
+    EXPECT_GT (shown.back().second, shown.front().second) << terminal.output;
 
     // --quiet: nothing at all, on a pipe or a terminal, and the file is written.
     out.deleteFile();
