@@ -100,26 +100,11 @@ void ThisPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
         meter.prepare (sampleRate);
 
     preparedBlockSize = samplesPerBlock;
-    announceParametersToLv2Host();
 }
 
 void ThisPluginAudioProcessor::reset()
 {
     shaperSection.reset();
-}
-
-void ThisPluginAudioProcessor::announceParametersToLv2Host()
-{
-    // JUCE 7.0.5's LV2 client tells the host a parameter's value (a patch:Set on its output port) only when the
-    // value changes while the plug-in runs, and does not answer a host's patch:Get. A host that does not take the
-    // defaults from the plug-in's description (Ardour) then believes every parameter is 0. Announcing each value
-    // to the processor's listeners makes the client send them all in its next run. LV2 only: a VST3 host would
-    // take the announcements for edits.
-    if (wrapperType != wrapperType_LV2)
-        return;
-
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void ThisPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -237,9 +222,6 @@ void ThisPluginAudioProcessor::setStateInformation (const void* data, int sizeIn
     // freshly loaded project should be, even where a JUCE version leaves that write to the tree's timer.
     apvts.copyState();
     undoManager.clearUndoHistory();
-
-    // A restored session or preset: the host must see every value, including those equal to before.
-    announceParametersToLv2Host();
 }
 
 void ThisPluginAudioProcessor::replaceNonFiniteParameterValues (juce::ValueTree& tree) const

@@ -74,11 +74,16 @@ public:
     /** True exactly while an editor exists; metering runs only then. */
     std::atomic<bool> editorOpen { false };
 
+    /** The latency the processor reports once it processes with this oversampling choice (0 to 4). */
+    int latencyFor (int oversamplingIndex) const noexcept
+    {
+        return oversamplers.latencyOf (oversamplingIndex);
+    }
+
     /** Blocks longer than this are processed in slices of this size. */
     static constexpr int maxPreparedBlock = 8192;
 
 private:
-    void announceParametersToLv2Host();
     void processSlice (juce::AudioBuffer<float>& slice) noexcept;
     void clearSurplusOutputs (juce::AudioBuffer<float>& buffer) const noexcept;
     void replaceNonFiniteParameterValues (juce::ValueTree& tree) const;

@@ -5,8 +5,10 @@
 #include "AudioFiles.h"
 #include "RunTool.h"
 #include "common/DefaultSignal.h"
+#include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
 #include "daw/ArdourHost.h"
+#include "plugin/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +73,8 @@ protected:
         return lv2() ? juce::StringArray { "insert", "lv2" } : juce::StringArray { "insert", "vst3", uid };
     }
 
-    // The settings as the host sets them: plug-in units for the LV2's properties, normalised values for the
-    // VST3's parameters (named by their host names).
+    // The settings as the host sets them, by their host names: plug-in units for the LV2's ports, normalised
+    // values for the VST3's parameters.
     juce::StringArray set() const
     {
         juce::StringArray commands;
@@ -81,7 +83,7 @@ protected:
             juce::String error;
             const auto normalised = vexa::normalisedValueFor (id, text, error);
             EXPECT_TRUE (normalised.has_value()) << error;
-            commands.addArray ({ "set", lv2() ? id : hostName (id), juce::String (plainValue (id, text)),
+            commands.addArray ({ "set", hostName (id), juce::String (plainValue (id, text)),
                                  juce::String (normalised.value_or (0.0f), 9) });
         }
         return commands;
@@ -92,13 +94,25 @@ protected:
         return vexa::createParameterFor (id)->getName (64);
     }
 
-    // What the LV2 port takes: the number typed, or the index of the choice named.
+    // What the LV2 port takes: the parameter's own value for the text typed (the default for none).
     static float plainValue (const juce::String& id, const juce::String& text)
     {
         const auto parameter = vexa::createParameterFor (id);
-        if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter.get()))
-            return (float) choice->choices.indexOf (text);
-        return text.getFloatValue();
+        juce::String error;
+        return parameter->convertFrom0to1 (text.isEmpty()
+                                               ? parameter->getDefaultValue()
+                                               : vexa::normalisedValueFor (id, text, error).value_or (0.0f));
+    }
+
+    // What the host shows for the text typed (the default for none): the LV2's port value, the VST3's normalised
+    // value.
+    double shown (const juce::String& id, const juce::String& text) const
+    {
+        const auto parameter = vexa::createParameterFor (id);
+        juce::String error;
+        const float normalised = text.isEmpty() ? parameter->getDefaultValue()
+                                                : vexa::normalisedValueFor (id, text, error).value_or (-1.0f);
+        return lv2() ? (double) parameter->convertFrom0to1 (normalised) : (double) normalised;
     }
 
     // vexa-render's render of the input: the file, and the latency the plug-in reported to it.
@@ -280,22 +294,16 @@ TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
     EXPECT_TRUE (sameAudio (exports.getChildFile ("first.wav"), reference.file, settled));
     EXPECT_TRUE (sameAudio (exports.getChildFile ("reopened.wav"), reference.file, settled));
 
-    if (! lv2())
+    // What the host shows, the true values in both formats (the LV2's ports in the parameters' own units):
+    // the defaults right after insertion, then the values it set, and the same after reopening the session.
+    const auto atInsert = parameters (inserted, 0), afterSet = parameters (inserted, 1),
+               afterReopen = parameters (reopened, 0);
+    for (const auto& id : th::Parameters::ids())
+        EXPECT_NEAR (atInsert.at (hostName (id)), shown (id, {}), 1e-5) << id << " at insertion";
+    for (const auto& [id, text] : settings)
     {
-        // What the host shows: the defaults right after insertion, then the values it set, and the same after
-        // reopening the session.
-        const auto atInsert = parameters (inserted, 0), afterSet = parameters (inserted, 1),
-                   afterReopen = parameters (reopened, 0);
-        EXPECT_EQ (atInsert.at ("Active"), 1.0);
-        EXPECT_EQ (atInsert.at ("Mix"), 1.0);
-        EXPECT_EQ (atInsert.at ("Gain"), 0.0);
-        for (const auto& [id, text] : settings)
-        {
-            juce::String error;
-            const double expected = *vexa::normalisedValueFor (id, text, error);
-            EXPECT_NEAR (afterSet.at (hostName (id)), expected, 1e-6) << id;
-            EXPECT_NEAR (afterReopen.at (hostName (id)), expected, 1e-6) << id;
-        }
+        EXPECT_NEAR (afterSet.at (hostName (id)), shown (id, text), 1e-5) << id;
+        EXPECT_NEAR (afterReopen.at (hostName (id)), shown (id, text), 1e-5) << id;
     }
 }
 
@@ -318,11 +326,17 @@ TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)
     EXPECT_TRUE (outcome.lines.contains ("preset " + preset));
 
     EXPECT_TRUE (sameAudio (exported, reference.file, settled));
-    if (! lv2())
+    // Every value the preset sets, those it leaves at their defaults included.
+    const auto values = parameters (outcome);
+    const auto* factory = vexa::findFactoryPreset (preset);
+    ASSERT_NE (factory, nullptr);
+    for (const auto& id : th::Parameters::ids())
     {
-        const auto shown = parameters (outcome);
-        EXPECT_NEAR (shown.at ("Type"), 1.0 / 3.0, 1e-6) << "Soft Clip";
-        EXPECT_NEAR (shown.at ("Mix"), 0.75, 1e-6);
+        juce::String text;
+        for (const auto& [settingId, settingText] : factory->settings)
+            if (settingId == id)
+                text = settingText;
+        EXPECT_NEAR (values.at (hostName (id)), shown (id, text), 1e-5) << preset << " " << id;
     }
 }
 

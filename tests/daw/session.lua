@@ -3,7 +3,8 @@
 --   create DIR NAME            a new 48 kHz session with one stereo track "track", wired to the master bus
 --   open DIR NAME              load a saved session
 --   insert KIND [VST3-UID]     put the plug-in (lv2 or vst3) first on the track
---   set ID PLAIN NORMALISED    set a parameter: LV2 properties take plain units, VST3 parameters normalised ones
+--   set NAME PLAIN NORMALISED  set a parameter by its host name: LV2 ports take plain units, VST3 parameters
+--                              normalised ones
 --   params                     print every parameter as the host sees it: "vexa param ID VALUE"
 --   preset LABEL               load the plug-in preset the host lists under LABEL
 --   cycles N                   let the engine run N process cycles
@@ -28,27 +29,18 @@ local function track ()
   return t
 end
 
--- The plug-in's parameters as the host keeps them: (id, control) for the LV2 properties, (id, index) for VST3.
+-- The plug-in's parameters as the host keeps them: (host name, index among the control ports). The LV2's are
+-- its control input ports, the VST3's its parameters.
 local function each_parameter (visit)
   assert (insert, "no plug-in inserted")
-  local pi = insert:to_insert ()
-  if insert_kind == "lv2" then
-    local automatable = pi:to_automatable ()
-    for param in automatable:all_automatable_params ():iter () do
-      local c = automatable:automation_control (param, false)
-      if not c:isnil () then
-        local id = string.match (c:name (), "^property%-urn:zylar:vexa:(.+)$")
-        if id then visit (id, c) end
-      end
-    end
-  else
-    local plug = pi:plugin (0)
-    local n = 0
-    for j = 0, plug:parameter_count () - 1 do
-      if plug:parameter_is_control (j) then
+  local plug = insert:to_insert ():plugin (0)
+  local n = 0
+  for j = 0, plug:parameter_count () - 1 do
+    if plug:parameter_is_control (j) then
+      if insert_kind == "vst3" or plug:parameter_is_input (j) then
         visit (plug:parameter_label (j), n)
-        n = n + 1
       end
+      n = n + 1
     end
   end
 end
@@ -99,24 +91,20 @@ function commands.insert (kind, uid)
   print ("vexa inserted " .. kind)
 end
 
-function commands.set (id, plain, normalised)
+function commands.set (name, plain, normalised)
   local done = false
-  each_parameter (function (name, handle)
-    if insert_kind == "lv2" and name == id then
-      handle:set_value (tonumber (plain), PBD.GroupControlDisposition.NoGroup)
-      done = true
-    elseif insert_kind == "vst3" and string.lower (name) == string.lower (id) then
-      ARDOUR.LuaAPI.set_processor_param (insert, handle, tonumber (normalised))
+  each_parameter (function (label, index)
+    if string.lower (label) == string.lower (name) then
+      ARDOUR.LuaAPI.set_processor_param (insert, index, tonumber (insert_kind == "lv2" and plain or normalised))
       done = true
     end
   end)
-  assert (done, "no parameter " .. id)
+  assert (done, "no parameter " .. name)
 end
 
 function commands.params ()
-  each_parameter (function (name, handle)
-    local value = insert_kind == "lv2" and handle:get_value () or ARDOUR.LuaAPI.get_processor_param (insert, handle)
-    print ("vexa param " .. name .. " " .. string.format ("%.6f", value))
+  each_parameter (function (label, index)
+    print ("vexa param " .. label .. " " .. string.format ("%.6f", ARDOUR.LuaAPI.get_processor_param (insert, index)))
   end)
 end
 

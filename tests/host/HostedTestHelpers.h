@@ -34,6 +34,21 @@ inline juce::String text (juce::AudioPluginInstance& plugin, const char* id)
     return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String ("(missing)");
 }
 
+/** The same samples in both buffers' first two channels, bit for bit. */
+inline ::testing::AssertionResult identical (const juce::AudioBuffer<float>& a,
+                                             const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumSamples() != b.getNumSamples())
+        return ::testing::AssertionFailure() << a.getNumSamples() << " samples against " << b.getNumSamples();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+            if (a.getSample (ch, n) != b.getSample (ch, n))
+                return ::testing::AssertionFailure()
+                       << "channel " << ch << " sample " << n << ": " << a.getSample (ch, n) << " against "
+                       << b.getSample (ch, n);
+    return ::testing::AssertionSuccess();
+}
+
 inline void processSilence (juce::AudioPluginInstance& plugin, int blocks, int blockSize)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -1,9 +1,12 @@
 // The LV2 bundle in a small host of our own built on lilv, the library most Linux LV2 hosts use: it
-// instantiates the plug-in with the features a host offers, runs it, reads the messages the plug-in writes on
-// its output port, restores states through lilv's state API and frees it again, many times over.
+// instantiates the plug-in with the features hosts offer (or do not), drives it through its control ports, reads
+// its latency port, renders audio that the VST3 must match bit for bit, applies presets and moves states through
+// lilv's state API, and frees it again, many times over.
 
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
+#include "host/HostedTestHelpers.h"
+#include "hosting/HostedVexa.h"
 #include "plugin/ParameterDefs.h"
 #include "plugin/Parameters.h"
 
@@ -14,17 +17,15 @@
 #pragma GCC diagnostic ignored "-Wparentheses"
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
-#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 #pragma GCC diagnostic pop
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,25 +91,35 @@ struct World
     ~World() { lilv_world_free (world); }
 };
 
-// One running instance with its port buffers. `run` returns the patch:Set messages the plug-in wrote in that
-// cycle, as property id -> value (plug-in units).
+// How a host hands over the block size, if at all.
+enum class Options
+{
+    int32,    // atom:Int of four bytes, as the LV2 book's hosts do
+    int64,    // atom:Int of eight bytes, as Audacity 3.2 does
+    long64,   // atom:Long
+    none,     // no options feature at all
+    noUridMap // options, but no urid:map to read them with
+};
+
+// One running instance with its port buffers, connected by symbol. The control ports hold plain values.
 class Instance
 {
 public:
-    explicit Instance (World& w)
+    explicit Instance (World& w, Options given = Options::int32, bool connectEverything = true)
         : world (w)
     {
-        options = { { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
-                      uris.map (LV2_ATOM__Int), &maxBlock },
-                    { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t),
-                      uris.map (LV2_ATOM__Int), &minBlock },
-                    { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t),
-                      uris.map (LV2_ATOM__Int), &sequenceSize },
+        const bool wide = given == Options::int64 || given == Options::long64;
+        const auto type = uris.map (given == Options::long64 ? LV2_ATOM__Long : LV2_ATOM__Int);
+        const uint32_t size = wide ? sizeof (int64_t) : sizeof (int32_t);
+        void* value = wide ? static_cast<void*> (&maxBlock64) : static_cast<void*> (&maxBlock32);
+        options = { { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__maxBlockLength), size, type, value },
+                    { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__minBlockLength), size, type, value },
                     { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
-        features = { { LV2_URID__map, &uris.mapFeature },
-                     { LV2_URID__unmap, &uris.unmapFeature },
-                     { LV2_OPTIONS__options, options.data() },
-                     { LV2_BUF_SIZE__boundedBlockLength, nullptr } };
+        if (given != Options::noUridMap)
+            features.push_back ({ LV2_URID__map, &uris.mapFeature });
+        if (given != Options::none)
+            features.push_back ({ LV2_OPTIONS__options, options.data() });
+        features.push_back ({ LV2_BUF_SIZE__boundedBlockLength, nullptr });
         for (auto& f : features)
             featureList.push_back (&f);
         featureList.push_back (nullptr);
@@ -121,7 +132,9 @@ public:
         {
             const auto* port = lilv_plugin_get_port_by_index (world.plugin, i);
             const std::string symbol = lilv_node_as_string (lilv_port_get_symbol (world.plugin, port));
-            lilv_instance_connect_port (instance, i, bufferFor (symbol));
+            indices[symbol] = i;
+            if (connectEverything)
+                lilv_instance_connect_port (instance, i, bufferFor (symbol, port));
         }
         lilv_instance_activate (instance);
     }
@@ -138,96 +151,106 @@ public:
     bool valid() const { return instance != nullptr; }
     LilvInstance* get() const { return instance; }
 
-    /** One cycle; `changes` go to the plug-in as patch:Set messages first. */
-    std::map<std::string, float> run (const std::map<std::string, float>& changes = {})
+    /** Sets control ports by symbol, then runs `numSamples` of `in` (stereo) and returns the output. */
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& in,
+                                  const std::map<std::string, float>& changes = {})
     {
-        LV2_Atom_Forge forge;
-        lv2_atom_forge_init (&forge, &uris.mapFeature);
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (input.data()), input.size() * 8);
-        LV2_Atom_Forge_Frame sequence;
-        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-        for (const auto& [id, value] : changes)
+        for (const auto& [symbol, value] : changes)
+            controls.at (symbol) = value;
+        const int n = in.getNumSamples();
+        for (int ch = 0; ch < 2; ++ch)
         {
-            lv2_atom_forge_frame_time (&forge, 0);
-            LV2_Atom_Forge_Frame object;
-            lv2_atom_forge_object (&forge, &object, 0, uris.map (LV2_PATCH__Set));
-            lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, uris.map ((std::string (VEXA_LV2_URI) + ":" + id).c_str()));
-            lv2_atom_forge_key (&forge, uris.map (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, value);
-            lv2_atom_forge_pop (&forge, &object);
+            audio[(size_t) ch].assign (in.getReadPointer (ch), in.getReadPointer (ch) + n);
+            audio[(size_t) ch + 2].assign ((size_t) n, 0.0f);
         }
-        lv2_atom_forge_pop (&forge, &sequence);
+        // The buffers may have moved: connect again, as a host may before any run.
+        for (const auto& [symbol, index] : indices)
+            if (symbol.rfind ("in_", 0) == 0 || symbol.rfind ("out_", 0) == 0)
+                lilv_instance_connect_port (instance, index, bufferFor (symbol, nullptr));
+        lilv_instance_run (instance, (uint32_t) n);
 
-        // The host offers the output port's whole capacity.
-        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (output.data());
-        out->atom.type = uris.map (LV2_ATOM__Chunk);
-        out->atom.size = (uint32_t) (output.size() * 8 - sizeof (LV2_Atom));
-
-        for (auto& channel : audio)
-            for (size_t n = 0; n < channel.size(); ++n)
-                channel[n] = 0.25f * std::sin (0.01f * (float) (n + cyclesRun * blockSize));
-        lilv_instance_run (instance, blockSize);
-        ++cyclesRun;
-
-        std::map<std::string, float> reported;
-        if (out->atom.type != uris.map (LV2_ATOM__Sequence))
-            return reported;
-        for (auto* event = lv2_atom_sequence_begin (&out->body);
-             ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event);
-             event = lv2_atom_sequence_next (event))
-        {
-            if (event->body.type != uris.map (LV2_ATOM__Object))
-                continue;
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-            if (object->body.otype != uris.map (LV2_PATCH__Set))
-                continue;
-            const LV2_Atom* property = nullptr;
-            const LV2_Atom* value = nullptr;
-            lv2_atom_object_get (object, uris.map (LV2_PATCH__property), &property,
-                                 uris.map (LV2_PATCH__value), &value, 0);
-            if (property != nullptr && value != nullptr && property->type == uris.map (LV2_ATOM__URID)
-                && value->type == uris.map (LV2_ATOM__Float))
-            {
-                const std::string uri = uris.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
-                reported[uri.substr (uri.rfind (':') + 1)] =
-                    reinterpret_cast<const LV2_Atom_Float*> (value)->body;
-            }
-        }
-        return reported;
+        juce::AudioBuffer<float> out (2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, 0, audio[(size_t) ch + 2].data(), n);
+        return out;
     }
 
-private:
-    void* bufferFor (const std::string& symbol)
+    juce::AudioBuffer<float> runSilence (int numSamples, const std::map<std::string, float>& changes = {})
     {
-        if (symbol == "audio_in_1")
+        juce::AudioBuffer<float> silence (2, numSamples);
+        silence.clear();
+        return run (silence, changes);
+    }
+
+    float latency() const { return latencyValue; }
+    std::map<std::string, float> controls;
+    std::map<std::string, uint32_t> indices;
+
+private:
+    void* bufferFor (const std::string& symbol, const LilvPort* port)
+    {
+        if (symbol == "in_left")
             return audio[0].data();
-        if (symbol == "audio_in_2")
+        if (symbol == "in_right")
             return audio[1].data();
-        if (symbol == "audio_out_1")
+        if (symbol == "out_left")
             return audio[2].data();
-        if (symbol == "audio_out_2")
+        if (symbol == "out_right")
             return audio[3].data();
-        if (symbol == "in")
-            return input.data();
-        if (symbol == "out")
-            return output.data();
-        if (symbol == "enabled")
-            return &enabled;
-        return &spareControl; // latency, free-wheeling
+        if (symbol == "latency")
+            return &latencyValue;
+        // A control input starts at its default, as a host sets it.
+        LilvNode* defaultValue = nullptr;
+        lilv_port_get_range (world.plugin, port, &defaultValue, nullptr, nullptr);
+        controls[symbol] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
+        lilv_node_free (defaultValue);
+        return &controls[symbol];
     }
 
     World& world;
-    int32_t maxBlock = blockSize, minBlock = 1, sequenceSize = 1 << 16;
+    int32_t maxBlock32 = blockSize;
+    int64_t maxBlock64 = blockSize;
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> features;
     std::vector<const LV2_Feature*> featureList;
     LilvInstance* instance = nullptr;
     std::vector<std::vector<float>> audio { 4, std::vector<float> (blockSize) };
-    std::vector<uint64_t> input = std::vector<uint64_t> (1 << 13), output = std::vector<uint64_t> (1 << 13);
-    float enabled = 1.0f, spareControl = 0.0f;
-    int cyclesRun = 0;
+    float latencyValue = -1.0f;
 };
+
+// The same settings through the VST3, hosted by JUCE as a DAW hosts it: the reference the LV2 must equal.
+juce::AudioBuffer<float>
+renderThroughVst3 (const std::vector<std::pair<juce::String, juce::String>>& settings,
+                   const juce::AudioBuffer<float>& input, int block)
+{
+    juce::String error;
+    auto plugin = vexa::loadPlugin (juce::File (VEXA_VST3_BUNDLE), sampleRate, block, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    if (plugin == nullptr)
+        return {};
+    EXPECT_TRUE (vexa::applySettings (*plugin, settings, error)) << error;
+    vexa::pumpMessages (20);
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < output.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), 2, start,
+                                       std::min (block, output.getNumSamples() - start));
+        plugin->processBlock (part, midi);
+    }
+    return output;
+}
+
+juce::AudioBuffer<float> testSignal (int numSamples)
+{
+    juce::AudioBuffer<float> signal (2, numSamples);
+    for (int n = 0; n < numSamples; ++n)
+    {
+        signal.setSample (0, n, 0.6f * std::sin (0.031f * (float) n) + 0.2f * std::sin (0.37f * (float) n));
+        signal.setSample (1, n, -0.45f * std::sin (0.013f * (float) n));
+    }
+    return signal;
+}
 
 // A parameter's value in plug-in units: `text` as a user types it, or the default when empty.
 float plainValue (const juce::String& id, const juce::String& text)
@@ -255,40 +278,138 @@ expectedValues (const std::vector<std::pair<juce::String, juce::String>>& settin
     return values;
 }
 
-::testing::AssertionResult reportsEvery (const std::map<std::string, float>& reported,
-                                         const std::map<std::string, float>& expected)
-{
-    for (const auto& [id, value] : expected)
-    {
-        const auto found = reported.find (id);
-        if (found == reported.end())
-            return ::testing::AssertionFailure() << id << " was not reported";
-        if (std::abs (found->second - value) > 1e-5f)
-            return ::testing::AssertionFailure()
-                   << id << " reported as " << found->second << ", is " << value;
-    }
-    return ::testing::AssertionSuccess();
-}
 } // namespace
 
-TEST (LilvHost, TheHostLearnsEveryParameterOnInstantiationAndAfterEachRestore)
+TEST (LilvHost, InstantiatesWhateverFormTheHostGivesTheBlockSizeIn)
+{
+    // Audacity hands over eight-byte integers, some hosts no options at all: none of it may keep the plug-in
+    // from loading, and every form gives the same sound. Blocks longer than announced are processed too.
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    const auto input = testSignal (3000);
+    juce::AudioBuffer<float> first;
+    for (const auto given :
+         { Options::int32, Options::int64, Options::long64, Options::none, Options::noUridMap })
+    {
+        Instance plugin (world, given);
+        ASSERT_TRUE (plugin.valid()) << (int) given;
+        const auto output =
+            plugin.run (input, { { "type", 3.0f }, { "gain", 6.0f }, { "oversampling", 2.0f } });
+        EXPECT_GT (output.getMagnitude (0, 0, output.getNumSamples()), 0.5f) << (int) given;
+        if (first.getNumSamples() == 0)
+            first = output;
+        else
+            EXPECT_TRUE (host::identical (output, first)) << (int) given;
+    }
+}
+
+TEST (LilvHost, ThePortsGiveTheVst3sSoundBitForBitAndTheLatencyPortItsLatency)
 {
     World world;
     ASSERT_NE (world.plugin, nullptr);
+    const std::vector<std::pair<juce::String, juce::String>> settings = {
+        { "type", "Soft Clip" }, { "gain", "7.5" },  { "boost", "x3" },    { "offset", "-0.2" },
+        { "mix", "65" },         { "output", "-4" }, { "autoGain", "-9" }, { "oversampling", "x8" },
+    };
+    const auto input = testSignal (blockSize * 40);
+
     Instance plugin (world);
     ASSERT_TRUE (plugin.valid());
+    std::map<std::string, float> ports;
+    for (const auto& [id, value] : expectedValues (settings))
+        ports[id] = value;
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> part (2, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            part.copyFrom (ch, 0, input, ch, start, blockSize);
+        const auto out = plugin.run (part, start == 0 ? ports : std::map<std::string, float> {});
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, start, out, ch, 0, blockSize);
+    }
 
-    // Straight after instantiation: every value, defaults included (Active On, Mix 100), in the first cycle.
-    EXPECT_TRUE (reportsEvery (plugin.run(), expectedValues ({})));
-    EXPECT_TRUE (plugin.run().empty()) << "nothing new to report";
+    EXPECT_TRUE (host::identical (output, renderThroughVst3 (settings, input, blockSize)));
+    juce::String error;
+    auto vst3 = vexa::loadPlugin (juce::File (VEXA_VST3_BUNDLE), sampleRate, blockSize, error);
+    ASSERT_NE (vst3, nullptr) << error;
+    ASSERT_TRUE (vexa::applySettings (*vst3, { { "oversampling", "x8" } }, error)) << error;
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    juce::MidiBuffer midi;
+    vst3->processBlock (silence, midi);
+    vexa::pumpMessages (50);
+    EXPECT_GT (vst3->getLatencySamples(), 0);
+    EXPECT_EQ (plugin.latency(), (float) vst3->getLatencySamples());
 
-    // A change from the host is not echoed back.
-    EXPECT_TRUE (plugin.run ({ { "gain", 4.0f } }).empty());
+    plugin.runSilence (blockSize, { { "oversampling", 0.0f } });
+    EXPECT_EQ (plugin.latency(), 0.0f) << "the latency follows the factor";
+}
 
-    // A preset restored through lilv's state API, as hosts load one: every value again, those the preset does
-    // not change included.
+TEST (LilvHost, ValuesOutsideTheRangeAreClampedAndNaNKeepsTheValueInUse)
+{
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    const auto input = testSignal (4 * blockSize);
+
+    const auto render = [&] (const std::vector<std::map<std::string, float>>& perBlock)
+    {
+        Instance plugin (world);
+        EXPECT_TRUE (plugin.valid());
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::AudioBuffer<float> part (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                part.copyFrom (ch, 0, input, ch, block * blockSize, blockSize);
+            const auto out = plugin.run (part, perBlock[(size_t) block]);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, block * blockSize, out, ch, 0, blockSize);
+        }
+        return output;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto wild =
+        render ({ { { "gain", 50.0f }, { "type", 7.6f }, { "mix", -30.0f }, { "output", 3.0f } },
+                  { { "gain", nan }, { "output", nan } },
+                  {},
+                  { { "boost", 99.0f } } });
+    const auto tame = render ({ { { "gain", 10.0f }, { "type", 3.0f }, { "mix", 0.0f }, { "output", 0.0f } },
+                                {},
+                                {},
+                                { { "boost", 4.0f } } });
+    EXPECT_TRUE (host::identical (wild, tame));
+}
+
+TEST (LilvHost, PortsTheHostNeverConnectedDoNotCrashIt)
+{
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    Instance nothing (world, Options::int32, false);
+    ASSERT_TRUE (nothing.valid());
+    lilv_instance_run (nothing.get(), blockSize);
+    lilv_instance_run (nothing.get(), 3 * blockSize);
+
+    // Audio but no controls (run connects the audio ports): the defaults, which pass the signal through up to
+    // the DC blocker.
+    Instance audioOnly (world, Options::int32, false);
+    ASSERT_TRUE (audioOnly.valid());
+    const auto output = audioOnly.run (testSignal (blockSize));
+    EXPECT_NEAR (output.getSample (0, 100), testSignal (blockSize).getSample (0, 100), 0.05f);
+}
+
+TEST (LilvHost, AFactoryPresetSetsEveryPortAndSoundsAsTheVst3WithItsSettings)
+{
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    const auto input = testSignal (blockSize * 20);
     for (const auto& preset : vexa::factoryPresets())
     {
+        Instance plugin (world);
+        ASSERT_TRUE (plugin.valid());
+        // Away from the defaults first: a preset must set every port, not only those it changes.
+        plugin.runSilence (blockSize, { { "mix", 10.0f }, { "boost", 1.0f }, { "active", 0.0f } });
+
         LilvNode* uri = lilv_new_uri (
             world.world,
             (juce::String (VEXA_LV2_URI) + ":preset:" + vexa::presetSlug (preset.name)).toRawUTF8());
@@ -296,24 +417,57 @@ TEST (LilvHost, TheHostLearnsEveryParameterOnInstantiationAndAfterEachRestore)
         LilvState* state = lilv_state_new_from_world (world.world, &uris.mapFeature, uri);
         lilv_node_free (uri);
         ASSERT_NE (state, nullptr) << preset.name;
-        lilv_state_restore (state, plugin.get(), nullptr, nullptr, 0, nullptr);
+        lilv_state_restore (
+            state, plugin.get(),
+            [] (const char* symbol, void* data, const void* value, uint32_t size, uint32_t type)
+            {
+                if (size == sizeof (float) && type == uris.map (LV2_ATOM__Float))
+                    static_cast<Instance*> (data)->controls.at (symbol) = *static_cast<const float*> (value);
+            },
+            &plugin, 0, nullptr);
         lilv_state_free (state);
-        EXPECT_TRUE (reportsEvery (plugin.run(), expectedValues (preset.settings))) << preset.name;
+
+        for (const auto& [id, value] : expectedValues (preset.settings))
+            EXPECT_EQ (plugin.controls.at (id), value) << preset.name << " " << id;
+
+        // A fresh instance at the preset's ports sounds as the VST3 with the preset's settings.
+        Instance fresh (world);
+        ASSERT_TRUE (fresh.valid());
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        for (int start = 0; start < input.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> part (2, blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                part.copyFrom (ch, 0, input, ch, start, blockSize);
+            const auto out = fresh.run (part, start == 0 ? plugin.controls : std::map<std::string, float> {});
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, start, out, ch, 0, blockSize);
+        }
+        EXPECT_TRUE (host::identical (output, renderThroughVst3 (preset.settings, input, blockSize)))
+            << preset.name;
     }
 }
 
 TEST (LilvHost, InstancesComeAndGoWhileStatesMoveBetweenThreads)
 {
-    // What a DAW does over a session's life, many times: instantiate, run with parameter changes, save the
-    // state on another thread while the plug-in runs, restore it into a new instance, free both.
+    // What a DAW does over a session's life, many times: instantiate, run with changes to the ports, save the
+    // state (the ports' values) on another thread while the plug-in runs, restore it into a new instance, free
+    // both.
     World world;
     ASSERT_NE (world.plugin, nullptr);
+    const auto portValue = [] (const char* symbol, void* data, uint32_t* size, uint32_t* type) -> const void*
+    {
+        *size = sizeof (float);
+        *type = uris.map (LV2_ATOM__Float);
+        return &static_cast<Instance*> (data)->controls.at (symbol);
+    };
     for (int round = 0; round < 100; ++round)
     {
         auto first = std::make_unique<Instance> (world);
         ASSERT_TRUE (first->valid()) << round;
-        first->run();
-        first->run (
+        first->runSilence (blockSize);
+        first->runSilence (
+            blockSize,
             { { "type", 3.0f }, { "gain", (float) (round % 10) }, { "oversampling", (float) (round % 5) } });
 
         LilvState* saved = nullptr;
@@ -321,24 +475,68 @@ TEST (LilvHost, InstancesComeAndGoWhileStatesMoveBetweenThreads)
             [&]
             {
                 saved = lilv_state_new_from_instance (world.plugin, first->get(), &uris.mapFeature, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr, portValue, first.get(),
                                                       LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
             });
         for (int cycle = 0; cycle < 4; ++cycle)
-            first->run();
+            first->runSilence (blockSize);
         saver.join();
         ASSERT_NE (saved, nullptr) << round;
 
         auto second = std::make_unique<Instance> (world);
         ASSERT_TRUE (second->valid()) << round;
-        lilv_state_restore (saved, second->get(), nullptr, nullptr, 0, nullptr);
+        lilv_state_restore (
+            saved, second->get(),
+            [] (const char* symbol, void* data, const void* value, uint32_t size, uint32_t type)
+            {
+                if (size == sizeof (float) && type == uris.map (LV2_ATOM__Float))
+                    static_cast<Instance*> (data)->controls.at (symbol) = *static_cast<const float*> (value);
+            },
+            second.get(), 0, nullptr);
         lilv_state_free (saved);
-        const auto reported = second->run();
-        EXPECT_EQ (reported.at ("gain"), (float) (round % 10)) << round;
-        EXPECT_EQ (reported.at ("oversampling"), (float) (round % 5)) << round;
+        second->runSilence (blockSize);
+        EXPECT_EQ (second->controls.at ("gain"), (float) (round % 10)) << round;
+        EXPECT_EQ (second->controls.at ("oversampling"), (float) (round % 5)) << round;
+        EXPECT_EQ (second->latency(), first->latency()) << round;
 
         // Freed in the order hosts often use: the newer first.
         second.reset();
         first.reset();
     }
+}
+
+TEST (LilvHost, TheLatencyPortHoldsTheComingLatencyBeforeTheFirstBlock)
+{
+    // Audacity reads the latency once, after activating and before it runs the plug-in, to align what it writes
+    // back; other hosts run zero samples to ask for it.
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    const auto latencyOf = [] (const char* factor)
+    {
+        juce::String error;
+        auto vst3 = vexa::loadPlugin (juce::File (VEXA_VST3_BUNDLE), sampleRate, blockSize, error);
+        EXPECT_TRUE (vst3 != nullptr && vexa::applySettings (*vst3, { { "oversampling", factor } }, error))
+            << error;
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        juce::MidiBuffer midi;
+        vst3->processBlock (silence, midi);
+        vexa::pumpMessages (50);
+        return (float) vst3->getLatencySamples();
+    };
+
+    Instance plugin (world);
+    ASSERT_TRUE (plugin.valid());
+    lilv_instance_deactivate (plugin.get());
+    plugin.controls.at ("oversampling") = 3.0f;
+    lilv_instance_activate (plugin.get());
+    EXPECT_EQ (plugin.latency(), latencyOf ("x8")) << "after activating";
+    EXPECT_GT (plugin.latency(), 0.0f);
+
+    plugin.controls.at ("oversampling") = 1.0f;
+    lilv_instance_run (plugin.get(), 0);
+    EXPECT_EQ (plugin.latency(), latencyOf ("x2")) << "after a run of no samples";
+
+    plugin.runSilence (blockSize);
+    EXPECT_EQ (plugin.latency(), latencyOf ("x2")) << "and as it runs";
 }

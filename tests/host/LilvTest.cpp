@@ -1,6 +1,7 @@
 // The LV2 bundle as Linux LV2 hosts read it: lilv's own tools list and describe it without a single complaint.
 
 #include "common/FactoryPresets.h"
+#include "plugin/Parameters.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -50,15 +51,18 @@ TEST (Lilv, DescribesAStereoEffectWithALatencyPort)
 
     const auto lines = juce::StringArray::fromLines (run.out);
     EXPECT_TRUE (lines.contains ("\tName:              zyl Vexa")) << run.out;
-    EXPECT_TRUE (lines.contains ("\tHas latency:       yes, reported by port 6")) << run.out;
+    EXPECT_TRUE (lines.contains ("\tHas latency:       yes, reported by port 9")) << run.out;
 
-    // Each port's description is a paragraph: count the audio ports by direction, find the latency port.
+    // Each port's description runs from its "Port N:" line to the next one's: count the audio ports by
+    // direction, find the latency port.
     int audioInputs = 0, audioOutputs = 0;
     bool latencyPort = false;
     juce::StringArray ports;
-    for (auto rest = run.out.fromFirstOccurrenceOf ("Port 0:", true, false); rest.isNotEmpty();
-         rest = rest.fromFirstOccurrenceOf ("\n\n", false, false))
-        ports.add (rest.upToFirstOccurrenceOf ("\n\n", false, false));
+    for (int i = 0; run.out.contains ("\tPort " + juce::String (i) + ":"); ++i)
+        ports.add (run.out.fromFirstOccurrenceOf ("\tPort " + juce::String (i) + ":", true, false)
+                       .upToFirstOccurrenceOf ("\tPort " + juce::String (i + 1) + ":", false, false)
+                       .trimStart());
+    EXPECT_EQ (ports.size(), 14) << run.out;
 
     for (const auto& port : ports)
     {
@@ -72,6 +76,58 @@ TEST (Lilv, DescribesAStereoEffectWithALatencyPort)
     EXPECT_EQ (audioInputs, 2) << run.out;
     EXPECT_EQ (audioOutputs, 2) << run.out;
     EXPECT_TRUE (latencyPort) << run.out;
+
+    // Ports 0 to 8 are the parameters in their order, in their own units, as the definitions give them.
+    const th::Parameters p;
+    struct Expected
+    {
+        juce::String symbol, name;
+        float minimum, maximum, defaultValue;
+        juce::StringArray properties, scalePoints;
+    };
+    const auto choice = [] (const my::ChoiceParamDef& d)
+    {
+        juce::StringArray points;
+        for (int i = 0; i < d.choices.size(); ++i)
+            points.add (juce::String (i) + ".0 = \"" + d.choices[i] + "\"");
+        return Expected { d.id,
+                          d.name,
+                          0.0f,
+                          (float) d.choices.size() - 1.0f,
+                          (float) d.defaultIndex,
+                          { "lv2core#integer", "lv2core#enumeration" },
+                          points };
+    };
+    const auto number = [] (const my::FloatParamDef& d)
+    { return Expected { d.id, d.name, d.minValue, d.maxValue, d.defaultValue, {}, {} }; };
+    const Expected expected[] = {
+        { p.active.id, p.active.name, 0.0f, 1.0f, 1.0f, { "lv2core#toggled" }, {} },
+        choice (p.type),
+        number (p.gain),
+        choice (p.boost),
+        number (p.offset),
+        number (p.mix),
+        number (p.output),
+        number (p.autoGain),
+        choice (p.oversampling),
+    };
+    ASSERT_GE (ports.size(), 9);
+    for (int i = 0; i < 9; ++i)
+    {
+        const auto& e = expected[i];
+        const auto& port = ports[i];
+        EXPECT_TRUE (port.startsWith ("Port " + juce::String (i) + ":")) << port;
+        EXPECT_TRUE (port.contains ("lv2core#ControlPort") && port.contains ("lv2core#InputPort")) << port;
+        EXPECT_TRUE (port.contains ("Symbol:      " + e.symbol + "\n")) << port;
+        EXPECT_TRUE (port.contains ("Name:        " + e.name + "\n")) << port;
+        EXPECT_TRUE (port.contains ("Minimum:     " + juce::String (e.minimum, 6) + "\n")) << port;
+        EXPECT_TRUE (port.contains ("Maximum:     " + juce::String (e.maximum, 6) + "\n")) << port;
+        EXPECT_TRUE (port.contains ("Default:     " + juce::String (e.defaultValue, 6) + "\n")) << port;
+        for (const auto& property : e.properties)
+            EXPECT_TRUE (port.contains (property)) << property << " in\n" << port;
+        for (const auto& point : e.scalePoints)
+            EXPECT_TRUE (port.contains (point)) << point << " in\n" << port;
+    }
 }
 
 TEST (Lilv, ListsEveryFactoryPreset)
@@ -87,6 +143,5 @@ TEST (Lilv, ListsEveryFactoryPreset)
 
     for (const auto& preset : vexa::factoryPresets())
         EXPECT_TRUE (listed.contains (preset.name)) << preset.name << " in " << run.out;
-    EXPECT_EQ (listed.size(), (int) vexa::factoryPresets().size() + 1)
-        << "the factory presets and JUCE's Default";
+    EXPECT_EQ (listed.size(), (int) vexa::factoryPresets().size()) << "the factory presets alone";
 }

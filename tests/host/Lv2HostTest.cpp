@@ -1,6 +1,7 @@
 // What an LV2 host sees of the built bundle, loaded through JUCE's own LV2 hosting (lilv), and how it compares
-// with the VST3 module: the same parameters, the same state and the same audio.
+// with the VST3 module: the same parameters, as control ports, and the same audio.
 
+#include "common/BareDisplay.h"
 #include "host/HostedTestHelpers.h"
 #include "plugin/Parameters.h"
 
@@ -24,49 +25,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3()
     return host::load (VEXA_VST3_BUNDLE, sampleRate, blockSize);
 }
 
-// The plug-in's own state inside what each host saves. A VST3 host (JUCE's) keeps the component's state as
-// base64 in an XML element; an LV2 host keeps a state:state property with the plug-in's base64 text.
-juce::MemoryBlock pluginStateInVst3 (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock blob;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            blob.fromBase64Encoding (component->getAllSubText());
-    return blob;
-}
-
-juce::MemoryBlock vst3StateHolding (const juce::MemoryBlock& blob)
-{
-    juce::XmlElement xml ("VST3PluginState");
-    xml.createNewChildElement ("IComponent")->addTextElement (blob.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
-    return hostState;
-}
-
-const juce::String stateStringKey = juce::String ("<") + VEXA_LV2_URI + ":StateString> \"";
-
-juce::MemoryBlock pluginStateInLv2 (const juce::MemoryBlock& hostState)
-{
-    const auto text = hostState.toString();
-    juce::MemoryBlock blob;
-    blob.fromBase64Encoding (
-        text.fromFirstOccurrenceOf (stateStringKey, false, false).upToFirstOccurrenceOf ("\"", false, false));
-    return blob;
-}
-
-// An LV2 host's saved state (`saved`, which gives the ports' values) with another plug-in state in it.
-juce::MemoryBlock lv2StateHolding (const juce::MemoryBlock& saved, const juce::MemoryBlock& blob)
-{
-    const auto text = saved.toString();
-    const auto before = text.upToFirstOccurrenceOf (stateStringKey, true, false);
-    const auto after =
-        text.fromFirstOccurrenceOf (stateStringKey, false, false).fromFirstOccurrenceOf ("\"", true, false);
-    const auto replaced = before + blob.toBase64Encoding() + after;
-    return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
-}
-
-// An LV2 host and its plug-in exchange parameter values as messages while the plug-in runs.
+// The plug-in reads its control ports when it runs.
 void letTheHostCatchUp (juce::AudioPluginInstance& plugin)
 {
     host::processSilence (plugin, 2, blockSize);
@@ -145,8 +104,8 @@ TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
                                   { "autoGain", "Auto", "0" },
                                   { "oversampling", "Oversampling", "Off" } };
 
-    // The nine patch parameters, and the host's bypass switch (the lv2:enabled port).
-    ASSERT_EQ (plugin->getParameters().size(), 10);
+    // The nine control ports, one for each parameter, and nothing else the host could set.
+    ASSERT_EQ (plugin->getParameters().size(), 9);
     for (const auto& e : expected)
     {
         auto* parameter = vexa::findParameter (*plugin, e.id);
@@ -154,7 +113,6 @@ TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
         EXPECT_EQ (parameter->getName (100), e.name);
         EXPECT_EQ (parameter->getCurrentValueAsText(), e.defaultText) << e.id;
     }
-    ASSERT_NE (plugin->getBypassParameter(), nullptr);
 
     // Every choice's labels, as the host lists them: the texts of the parameter's steps.
     for (const auto& [id, texts] : { std::pair<const char*, juce::StringArray> {
@@ -254,43 +212,29 @@ TEST (HostedLv2, SameInputAndSettingsGiveTheVst3sOutputBitForBit)
     }
 }
 
-TEST (HostedLv2, StateSavedInOneFormatRestoresInTheOther)
+TEST (HostedLv2, TheStateAHostSavesIsThePortValuesAlone)
 {
-    // Moving a project between an LV2 and a VST3 host carries the plug-in's own state across.
-    auto lv2Source = loadLv2();
-    auto vst3Source = loadVst3();
-    ASSERT_NE (lv2Source, nullptr);
-    ASSERT_NE (vst3Source, nullptr);
-    setNonDefaults (*lv2Source);
-    setNonDefaults (*vst3Source);
+    // The ports are the parameters: a host's saved state holds their values and no state of the plug-in's own
+    // that could contradict them.
+    auto plugin = loadLv2();
+    ASSERT_NE (plugin, nullptr);
+    setNonDefaults (*plugin);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto text = saved.toString();
 
-    juce::MemoryBlock lv2State, vst3State;
-    lv2Source->getStateInformation (lv2State);
-    vst3Source->getStateInformation (vst3State);
-
-    const auto fromLv2 = pluginStateInLv2 (lv2State);
-    const auto fromVst3 = pluginStateInVst3 (vst3State);
-    ASSERT_GT (fromLv2.getSize(), 0u);
-    ASSERT_GT (fromVst3.getSize(), 0u);
-
-    auto vst3Target = loadVst3();
-    ASSERT_NE (vst3Target, nullptr);
-    const auto intoVst3 = vst3StateHolding (fromLv2);
-    vst3Target->setStateInformation (intoVst3.getData(), (int) intoVst3.getSize());
-
-    auto lv2Target = loadLv2();
-    ASSERT_NE (lv2Target, nullptr);
-    juce::MemoryBlock fresh;
-    lv2Target->getStateInformation (fresh);
-    const auto intoLv2 = lv2StateHolding (fresh, fromVst3);
-    lv2Target->setStateInformation (intoLv2.getData(), (int) intoLv2.getSize());
-    letTheHostCatchUp (*lv2Target);
-    vexa::pumpMessages (50);
-
-    expectNonDefaults (*lv2Target, "VST3 state in the LV2");
-    for (const auto& id : th::Parameters::ids())
-        EXPECT_EQ (host::text (*vst3Target, id.toRawUTF8()), host::text (*vst3Source, id.toRawUTF8()))
-            << "LV2 state in the VST3: " << id;
+    EXPECT_FALSE (text.contains ("state:state") || text.contains ("StateString")) << text;
+    for (const auto& [symbol, value] : { std::pair { "gain", "3.25" }, std::pair { "mix", "42.25" },
+                                         std::pair { "boost", "3" }, std::pair { "active", "0" } })
+    {
+        const auto entry =
+            text.fromFirstOccurrenceOf ("lv2:symbol \"" + juce::String (symbol) + "\"", false, false)
+                .upToFirstOccurrenceOf ("]", false, false);
+        EXPECT_EQ (entry.fromFirstOccurrenceOf ("pset:value", false, false).trim().getDoubleValue(),
+                   juce::String (value).getDoubleValue())
+            << symbol << " in\n"
+            << text;
+    }
 }
 
 TEST (HostedLv2, LoadsAgainAndAgainBesideTheVst3InOneProcess)
@@ -309,4 +253,30 @@ TEST (HostedLv2, LoadsAgainAndAgainBesideTheVst3InOneProcess)
         host::processSilence (*lv2, 2, blockSize);
         host::processSilence (*vst3Beside, 2, blockSize);
     }
+}
+
+TEST (HostedLv2, OpensItsWindowInTheHostAtItsSizeAndKeepsRunning)
+{
+    // JUCE's LV2 hosting shows an X11 UI embedded in its own window (ui:parent) and drives it with idle calls, as
+    // Linux LV2 hosts do: the window comes at its size, the plug-in goes on taking its ports while it is open,
+    // and closes cleanly. (What the window and the host tell each other is tests/lv2's.)
+    ASSERT_TRUE (vexa::prepareDisplayWithoutWindowManager()) << "no display";
+    auto plugin = loadLv2();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    vexa::pumpMessages (200);
+    EXPECT_EQ (editor->getWidth(), 399);
+    EXPECT_EQ (editor->getHeight(), 350);
+
+    host::setPlain (*plugin, "gain", "7");
+    letTheHostCatchUp (*plugin);
+    vexa::pumpMessages (200);
+    EXPECT_NEAR (host::text (*plugin, "gain").getDoubleValue(), 7.0, 1e-4);
+
+    plugin->editorBeingDeleted (editor.get());
+    editor.reset();
+    vexa::pumpMessages (100);
+    host::processSilence (*plugin, 2, blockSize);
 }

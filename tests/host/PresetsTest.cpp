@@ -46,17 +46,6 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin)
     return audio;
 }
 
-::testing::AssertionResult identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < a.getNumSamples(); ++n)
-            if (a.getSample (ch, n) != b.getSample (ch, n))
-                return ::testing::AssertionFailure()
-                       << "channel " << ch << " sample " << n << ": " << a.getSample (ch, n) << " against "
-                       << b.getSample (ch, n);
-    return ::testing::AssertionSuccess();
-}
-
 // What the table asks of each parameter, normalised as the host sets it: the preset's value or the default.
 float expectedValue (const vexa::FactoryPreset& preset, const juce::String& id,
                      juce::AudioProcessorParameter& p)
@@ -105,7 +94,7 @@ TEST (FactoryPresets, Vst3FilesRestoreTheTableAndItsSoundWithoutPassingFullScale
         }
 
         const auto a = render (*fromFile), b = render (*byId);
-        EXPECT_TRUE (identical (a, b)) << preset.name;
+        EXPECT_TRUE (host::identical (a, b)) << preset.name;
         EXPECT_LE (a.getMagnitude (0, a.getNumSamples()), 1.0f) << preset.name << " passes 0 dBFS";
     }
 }
@@ -135,7 +124,7 @@ TEST (FactoryPresets, Lv2PresetsRestoreTheTableAndItsSound)
 
         // The silent blocks above ran the plug-in; run the reference the same way before comparing.
         host::processSilence (*byId, 2, blockSize);
-        EXPECT_TRUE (identical (render (*plugin), render (*byId))) << preset.name;
+        EXPECT_TRUE (host::identical (render (*plugin), render (*byId))) << preset.name;
     }
 }
 

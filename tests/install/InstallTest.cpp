@@ -44,8 +44,8 @@ void expectInstalledUnder (const juce::File& prefix)
 {
     for (const auto* path : { "bin/vexa-render", "bin/vexa-snapshot", "bin/vexa-measure",
                               "lib/vst3/zyl Vexa.vst3/Contents/x86_64-linux/zyl Vexa.so",
-                              "lib/lv2/zyl Vexa.lv2/manifest.ttl", "lib/lv2/zyl Vexa.lv2/dsp.ttl",
-                              "lib/lv2/zyl Vexa.lv2/libzyl Vexa.so", "share/doc/zyl-vexa/LICENSE",
+                              "lib/lv2/zyl Vexa.lv2/manifest.ttl", "lib/lv2/zyl Vexa.lv2/zyl-vexa.ttl",
+                              "lib/lv2/zyl Vexa.lv2/zyl-vexa.so", "share/doc/zyl-vexa/LICENSE",
                               "share/doc/zyl-vexa/Arial.ttf.LICENSE", "share/doc/zyl-vexa/copyright",
                               "share/doc/zyl-vexa/changelog.gz", "share/man/man1/vexa-render.1.gz",
                               "share/man/man1/vexa-snapshot.1.gz", "share/man/man1/vexa-measure.1.gz" })

@@ -1,62 +1,86 @@
 // vexa-presets: part of the build. Makes every format's factory preset files from presets/factory.json:
 // a .vstpreset file per preset, saved from the built VST3 module through JUCE's VST3 hosting as a DAW saves
-// one, and the same states as LV2 presets in the LV2 bundle (a preset-*.ttl file each, listed in its
-// manifest).
+// one, and LV2 presets in the LV2 bundle: the value of every control port (a preset-*.ttl file each, listed in
+// its manifest), which every lilv host applies.
 //
 //   vexa-presets --vst3 BUNDLE --out FOLDER --lv2 BUNDLE --uri URI
 
 #include "common/CommandLine.h"
 #include "common/FactoryPresets.h"
+#include "common/ParameterText.h"
 #include "hosting/HostedVexa.h"
 #include "hosting/VstPresetFile.h"
+#include "lv2/TurtleText.h"
+#include "plugin/Parameters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <charconv>
 #include <iostream>
+#include <iterator>
 
 namespace
 {
 constexpr const char* manifestMarker = "# Factory presets (written by vexa-presets)";
 
-juce::String turtleString (const juce::String& text)
+// The preset's value for every port, the defaults included: applying a preset sets every parameter. A port's
+// value is the parameter's own (dB, %, a choice's index), as the VST3 denormalises what the host sets.
+std::optional<std::vector<std::pair<juce::String, float>>> portValues (const vexa::FactoryPreset& preset,
+                                                                       juce::String& error)
 {
-    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+    std::vector<std::pair<juce::String, float>> values;
+    for (const auto& id : th::Parameters::ids())
+    {
+        auto parameter = vexa::createParameterFor (id);
+        float normalised = parameter->getDefaultValue();
+        for (const auto& [settingId, text] : preset.settings)
+            if (settingId == id)
+            {
+                const auto value = vexa::normalisedValueFor (id, text, error);
+                if (! value)
+                    return std::nullopt;
+                normalised = *value;
+            }
+        values.emplace_back (id, parameter->convertFrom0to1 (normalised));
+    }
+    return values;
 }
-
-struct Made
-{
-    const vexa::FactoryPreset* preset;
-    juce::String state; // the plug-in's state as JUCE's LV2 client stores it: base64 in JUCE's form
-};
 
 // One Turtle file per preset, as lilv itself saves presets: lilv loads a preset's file each time it is asked
 // for that preset, and blank nodes from several presets in one file would then run together.
-bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, const std::vector<Made>& made,
-                      juce::String& error)
+bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, juce::String& error)
 {
     juce::String listing = juce::String ("\n") + manifestMarker + "\n";
     for (const auto& old : bundle.findChildFiles (juce::File::findFiles, false, "preset-*.ttl"))
         old.deleteFile();
 
-    for (const auto& [preset, state] : made)
+    for (const auto& preset : vexa::factoryPresets())
     {
-        const auto slug = vexa::presetSlug (preset->name);
+        const auto values = portValues (preset, error);
+        if (! values)
+        {
+            error = "preset '" + preset.name + "': " + error;
+            return false;
+        }
+        const auto slug = vexa::presetSlug (preset.name);
         const auto presetUri = "<" + uri + ":preset:" + slug + ">";
         const auto fileName = "preset-" + slug + ".ttl";
 
         juce::String text;
         text << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
              << "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
-             << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
-             << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n"
+             << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
              << presetUri << "\n"
              << "\ta pset:Preset ;\n"
              << "\tlv2:appliesTo <" << uri << "> ;\n"
-             << "\trdfs:label " << turtleString (preset->name) << " ;\n"
-             << "\trdfs:comment " << turtleString (preset->description) << " ;\n"
-             << "\tstate:state [\n"
-             << "\t\t<" << uri << ":StateString> " << turtleString (state) << "\n"
-             << "\t] .\n";
+             << "\trdfs:label " << vexa::lv2::turtleString (preset.name) << " ;\n"
+             << "\trdfs:comment " << vexa::lv2::turtleString (preset.description) << " ;\n"
+             << "\tlv2:port ";
+        for (size_t i = 0; i < values->size(); ++i)
+            text << (i > 0 ? " , " : "") << "[\n\t\tlv2:symbol "
+                 << vexa::lv2::turtleString ((*values)[i].first) << " ;\n\t\tpset:value "
+                 << vexa::lv2::turtleDecimal ((*values)[i].second) << "\n\t]";
+        text << " .\n";
         if (! bundle.getChildFile (fileName).replaceWithText (text))
         {
             error = "cannot write " + bundle.getChildFile (fileName).getFullPathName();
@@ -66,12 +90,12 @@ bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, const s
         listing << presetUri << "\n"
                 << "\ta pset:Preset ;\n"
                 << "\tlv2:appliesTo <" << uri << "> ;\n"
-                << "\trdfs:label " << turtleString (preset->name) << " ;\n"
+                << "\trdfs:label " << vexa::lv2::turtleString (preset.name) << " ;\n"
                 << "\trdfs:seeAlso <" << fileName << "> .\n\n";
     }
 
-    // JUCE's helper writes the manifest afresh when the LV2 is linked; a run without a new link replaces the
-    // listing written last time.
+    // The manifest is written afresh when the LV2 is linked; a run without a new link replaces the listing
+    // written last time.
     const auto manifest = bundle.getChildFile ("manifest.ttl");
     const auto old = manifest.loadFileAsString();
     if (old.isEmpty())
@@ -135,7 +159,6 @@ int run (const juce::StringArray& args)
     if (! out.createDirectory())
         return commandLine.fail (1, "cannot create " + out.getFullPathName());
 
-    std::vector<Made> made;
     for (const auto& preset : presets)
     {
         // A fresh instance each: every parameter the preset does not name keeps its default.
@@ -148,22 +171,20 @@ int run (const juce::StringArray& args)
         vexa::pumpMessages (20);
 
         const auto file = vexa::vstPresetOf (*plugin);
-        const auto state = vexa::readVstPresetState (file, {}, error);
-        if (! state)
+        if (! vexa::readVstPresetState (file, {}, error))
             return commandLine.fail (1, "preset '" + preset.name + "': the saved preset " + error);
 
         const auto target = out.getChildFile (preset.name + ".vstpreset");
         if (! target.replaceWithData (file.getData(), file.getSize()))
             return commandLine.fail (1, "cannot write " + target.getFullPathName());
-        made.push_back ({ &preset, state->toBase64Encoding() });
         plugin->releaseResources();
     }
 
     juce::String error;
-    if (! writeLv2Presets (lv2, uri, made, error))
+    if (! writeLv2Presets (lv2, uri, error))
         return commandLine.fail (1, error);
 
-    std::cout << "vexa-presets: " << made.size() << " factory presets written to " << out.getFullPathName()
+    std::cout << "vexa-presets: " << presets.size() << " factory presets written to " << out.getFullPathName()
               << " and " << lv2.getFullPathName() << std::endl;
     return 0;
 }

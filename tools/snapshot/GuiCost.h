@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/BareDisplay.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vexa
@@ -21,12 +23,6 @@ struct GuiCost
     /** Time from creating the editor until it is on the display. */
     double openMs = 0.0;
 };
-
-/** Creates the X atoms a window manager would have created, for a display that runs none (a bare Xvfb): JUCE
-    looks up several only if they exist and would otherwise set window properties with atom 0, which X rejects
-    with a fatal error. Call before JUCE opens the display; keeps its own connection open so that the server
-    does not reset them when its last other client leaves. Returns false if there is no display. */
-bool prepareDisplayWithoutWindowManager();
 
 /** Opens `processor`'s editor at `scale` in a window and measures for `seconds` after one second of warm-up,
     feeding the sine, or `recording` (48 kHz, looped) if given. Needs a display (e.g. Xvfb). Runs JUCE's message

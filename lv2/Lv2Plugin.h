@@ -1,0 +1,58 @@
+#pragma once
+
+#include "lv2/ControlPorts.h"
+#include "plugin/PluginProcessor.h"
+
+#include <lv2/core/lv2.h>
+
+#include <array>
+#include <memory>
+
+namespace vexa::lv2
+{
+
+/** The DSP part of the LV2 plug-in: the same processor as the VST3, driven through LV2 ports. The control
+    ports are the parameters: each run() reads them and hands a changed value to its parameter as a VST3 host's
+    automation does (the processor ramps it in the same way); the latency port always holds the processor's
+    latency. Nothing here starts a thread or needs a message loop. */
+class Lv2Plugin
+{
+public:
+    /** A block size for hosts that give none (or give it in a form that cannot be read). */
+    static constexpr int defaultBlockSize = 4096;
+
+    /** Reads the host's features: the maximum (or nominal) block size from the options, when the host gives
+        the options and urid:map, in any integer atom type and size. */
+    Lv2Plugin (double sampleRate, const LV2_Feature* const* features);
+
+    void connect (uint32_t portIndex, void* data) noexcept;
+    void activate();
+    void deactivate();
+    void run (uint32_t numSamples) noexcept;
+
+    ThisPluginAudioProcessor& processor() noexcept { return *audioProcessor; }
+    int maxBlockSize() const noexcept { return blockSize; }
+
+private:
+    void applyControls() noexcept;
+    void reportComingLatency() noexcept;
+
+    double rate;
+    int blockSize = defaultBlockSize;
+    std::unique_ptr<ThisPluginAudioProcessor> audioProcessor;
+    std::array<juce::RangedAudioParameter*, port::controlCount> parameters {};
+    size_t oversamplingControl = 0;
+
+    std::array<const float*, port::controlCount> controls {};
+    std::array<float, port::controlCount> lastControlValue {};
+    float* latencyOut = nullptr;
+    std::array<const float*, 2> inputs {};
+    std::array<float*, 2> outputs {};
+
+    // The host may process in place, leave ports unconnected or send more samples than it announced: the audio
+    // goes through this buffer, a prepared block at a time.
+    juce::AudioBuffer<float> scratch;
+    juce::MidiBuffer noMidi;
+};
+
+} // namespace vexa::lv2

@@ -1,0 +1,174 @@
+#include "lv2/Lv2Ui.h"
+
+#include <lv2/urid/urid.h>
+
+#include <cmath>
+
+namespace juce
+{
+// JUCE's own (juce_events, Linux): dispatches one pending event; false when none was waiting.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace vexa::lv2
+{
+
+// JUCE's GUI set up once for every window of this module, on the host's UI thread, and torn down with the last.
+struct Lv2Ui::EventLoop
+{
+    EventLoop() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
+
+    static std::shared_ptr<EventLoop> get()
+    {
+        static std::weak_ptr<EventLoop> shared;
+        auto loop = shared.lock();
+        if (loop == nullptr)
+            shared = loop = std::make_shared<EventLoop>();
+        return loop;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+// The editor inside a window of ours, which is the child of the host's. The window takes the editor's size; the
+// editor takes the window's only when the host asks for a size (ui:resize), within its own limits. Other changes
+// of the window's size (a host's embedding code may configure the child window while it sets itself up) leave
+// the editor as it is.
+struct Lv2Ui::Window : juce::Component
+{
+    explicit Window (std::unique_ptr<juce::AudioProcessorEditor> editorToShow)
+        : editor (std::move (editorToShow))
+    {
+        setOpaque (true);
+        addAndMakeVisible (*editor);
+        setSize (editor->getWidth(), editor->getHeight());
+    }
+
+    void resized() override
+    {
+        if (hostAsked)
+            editor->setBoundsConstrained (getLocalBounds());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    bool hostAsked = false;
+};
+
+Lv2Ui::Lv2Ui (Lv2Plugin& pluginToShow, void* parentWindow, LV2UI_Write_Function write,
+              LV2UI_Controller controllerIn, const LV2UI_Resize* resize)
+    : eventLoop (EventLoop::get())
+    , plugin (pluginToShow)
+    , writeFunction (write)
+    , controller (controllerIn)
+    , hostResize (resize)
+{
+    auto& processor = plugin.processor();
+    for (const auto& control : controlPorts())
+    {
+        auto* parameter = processor.apvts.getParameter (control.symbol);
+        hostValue[control.index - port::firstControl] =
+            parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : control.defaultValue;
+    }
+
+    window = std::make_unique<Window> (
+        std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded()));
+    window->setVisible (false);
+    window->addToDesktop (0, parentWindow);
+    window->setVisible (true);
+    window->editor->addComponentListener (this);
+    if (hostResize != nullptr)
+        hostResize->ui_resize (hostResize->handle, window->getWidth(), window->getHeight());
+}
+
+Lv2Ui::~Lv2Ui()
+{
+    window->editor->removeComponentListener (this);
+    plugin.processor().editorBeingDeleted (window->editor.get());
+    window->removeFromDesktop();
+    window.reset();
+    // What the closing left to do (JUCE deletes some of its objects asynchronously), while JUCE is still up.
+    dispatchPendingEvents();
+}
+
+LV2UI_Widget Lv2Ui::widget() const noexcept
+{
+    return window->getWindowHandle();
+}
+
+void Lv2Ui::portEvent (uint32_t index, uint32_t bufferSize, uint32_t format, const void* buffer)
+{
+    if (format != 0 || bufferSize != sizeof (float) || buffer == nullptr || index < port::firstControl
+        || index >= port::firstControl + port::controlCount)
+        return;
+
+    const auto& control = controlPorts()[index - port::firstControl];
+    const float value = control.constrain (*static_cast<const float*> (buffer));
+    if (std::isnan (value))
+        return;
+    hostValue[index - port::firstControl] = value;
+
+    // The window's controls follow the parameter; the DSP part takes the same value from the port.
+    if (auto* parameter = plugin.processor().apvts.getParameter (control.symbol))
+    {
+        const float normalised = parameter->convertTo0to1 (value);
+        if (parameter->getValue() != normalised)
+            parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+void Lv2Ui::dispatchPendingEvents()
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+int Lv2Ui::idle()
+{
+    dispatchPendingEvents();
+    tellHostOfChanges();
+    return 0;
+}
+
+void Lv2Ui::tellHostOfChanges()
+{
+    if (writeFunction == nullptr)
+        return;
+    auto& processor = plugin.processor();
+    for (const auto& control : controlPorts())
+    {
+        auto* parameter = processor.apvts.getParameter (control.symbol);
+        if (parameter == nullptr)
+            continue;
+        auto& told = hostValue[control.index - port::firstControl];
+        const float value = parameter->convertFrom0to1 (parameter->getValue());
+        if (value != told)
+        {
+            told = value;
+            writeFunction (controller, control.index, sizeof (float), 0, &value);
+        }
+    }
+}
+
+int Lv2Ui::resize (int width, int height)
+{
+    const juce::ScopedValueSetter<bool> asked (window->hostAsked, true);
+    window->setSize (width, height);
+    return 0;
+}
+
+void Lv2Ui::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
+{
+    // The editor resized itself (its corner, a new scale) or within the limits of what the host asked: the
+    // window and the host's follow.
+    if (! wasResized)
+        return;
+    window->setSize (component.getWidth(), component.getHeight());
+    if (hostResize != nullptr)
+        hostResize->ui_resize (hostResize->handle, component.getWidth(), component.getHeight());
+}
+
+} // namespace vexa::lv2

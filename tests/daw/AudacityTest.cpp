@@ -1,0 +1,120 @@
+// The LV2 in Audacity 3.2, Debian's build (which hosts LV2 and not VST3), as a new user meets it: its start-up
+// check accepts the plug-in, and applying the effect to a file gives vexa-render's samples for the same
+// settings. Audacity 3.2 runs a scripted LV2 effect at the settings its ports declare as defaults (it ignores
+// parameters given in the command and the settings it keeps): settings other than the defaults reach it through
+// a copy of the bundle whose Turtle declares them as the defaults, the binary unchanged.
+
+#include "AudioFiles.h"
+#include "RunTool.h"
+#include "common/FactoryPresets.h"
+#include "common/ParameterText.h"
+#include "daw/AudacityHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A copy of the built bundle in `folder` whose control ports default to the preset's values.
+juce::File bundleWithDefaults (const juce::File& folder, const vexa::FactoryPreset* preset)
+{
+    const juce::File built (VEXA_LV2_BUNDLE);
+    const auto copy = folder.getChildFile (built.getFileName());
+    EXPECT_TRUE (built.copyDirectoryTo (copy));
+    if (preset == nullptr)
+        return copy;
+
+    const auto turtle = copy.getChildFile ("zyl-vexa.ttl");
+    auto text = turtle.loadFileAsString();
+    for (const auto& [id, value] : preset->settings)
+    {
+        juce::String error;
+        const auto parameter = vexa::createParameterFor (id);
+        const float plain =
+            parameter->convertFrom0to1 (vexa::normalisedValueFor (id, value, error).value_or (0.0f));
+        const auto symbolAt = text.indexOf ("lv2:symbol \"" + id + "\"");
+        const auto defaultAt = text.indexOf (symbolAt, "lv2:default ");
+        const auto end = text.indexOf (defaultAt, " ;");
+        EXPECT_TRUE (symbolAt > 0 && defaultAt > symbolAt && end > defaultAt) << id;
+        text = text.replaceSection (defaultAt, end - defaultAt, "lv2:default " + juce::String (plain, 7));
+    }
+    EXPECT_TRUE (turtle.replaceWithText (text));
+    return copy;
+}
+
+struct Render
+{
+    juce::AudioBuffer<float> audio;
+    int latency = 0;
+};
+
+Render vexaRender (const juce::File& input, const juce::File& output, const juce::StringArray& options)
+{
+    juce::StringArray command { VEXA_RENDER_EXE, input.getFullPathName(), "-o", output.getFullPathName() };
+    command.addArray (options);
+    const auto run = test::runCommand (command, 120000);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    return { test::readAudioFile (output),
+             run.output.fromFirstOccurrenceOf ("latency: ", false, false).getIntValue() };
+}
+} // namespace
+
+TEST (Audacity, AcceptsThePlugInAndAppliesItAsVexaRenderRenders)
+{
+    if (const auto missing = daw::AudacityHost::missing(); missing.isNotEmpty())
+        GTEST_FAIL() << missing << " is missing (scripts/install-deps installs it)";
+
+    const auto work = juce::File::createTempFile ("vexa-audacity-files");
+    ASSERT_TRUE (work.createDirectory());
+    const auto input = work.getChildFile ("input.wav");
+    juce::AudioBuffer<float> signal (2, 24000);
+    for (int n = 0; n < signal.getNumSamples(); ++n)
+    {
+        signal.setSample (0, n, 0.5f * std::sin (0.0288f * (float) n));
+        signal.setSample (1, n, 0.3f * std::sin (0.174f * (float) n) - 0.1f);
+    }
+    ASSERT_TRUE (test::writeWav (input, signal, 48000.0, 32));
+
+    const auto* tapeGlue = vexa::findFactoryPreset ("Tape Glue");
+    ASSERT_NE (tapeGlue, nullptr);
+    struct Case
+    {
+        const char* what;
+        const vexa::FactoryPreset* preset;
+    };
+    for (const auto& c : { Case { "defaults", nullptr }, Case { "Tape Glue", tapeGlue } })
+    {
+        const auto plugins =
+            work.getChildFile (juce::String ("plugins-") + (c.preset != nullptr ? "preset" : "defaults"));
+        ASSERT_TRUE (plugins.createDirectory());
+        bundleWithDefaults (plugins, c.preset);
+
+        daw::AudacityHost audacity (plugins);
+        juce::String error;
+        const auto registered = audacity.registerPlugIns (VEXA_LV2_URI, error);
+        ASSERT_TRUE (registered.has_value()) << c.what << ": " << error;
+        EXPECT_TRUE (registered->contains ("\nValid=1")) << *registered;
+        EXPECT_TRUE (registered->contains ("\nEnabled=1")) << *registered;
+
+        ASSERT_TRUE (audacity.startScripting (error)) << c.what << ": " << error;
+        const auto exported = work.getChildFile (juce::String ("audacity-") + c.what + ".wav");
+        for (const auto& line : juce::StringArray {
+                 "SetPreference: Name=/FileFormats/ExportFormat_SF1_Type/WAV_10000 Value=6", // 32-bit float
+                 "Import2: Filename=\"" + input.getFullPathName() + "\"", "SelectAll:", "ZylVexa:",
+                 "Export2: Filename=\"" + exported.getFullPathName() + "\" NumChannels=2" })
+            ASSERT_TRUE (audacity.command (line).has_value()) << c.what << ": " << line;
+        audacity.stop();
+
+        // Audacity 3.2 writes the plug-in's output back as it comes, the latency not taken out.
+        const auto reference = vexaRender (
+            input, work.getChildFile (juce::String ("reference-") + c.what + ".wav"),
+            c.preset != nullptr ? juce::StringArray { "--preset", c.preset->name } : juce::StringArray {});
+        const auto applied = test::readAudioFile (exported);
+        ASSERT_EQ (applied.getNumSamples(), signal.getNumSamples()) << c.what;
+        EXPECT_EQ (reference.latency > 0, c.preset != nullptr) << c.what;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n + reference.latency < applied.getNumSamples(); ++n)
+                ASSERT_EQ (applied.getSample (ch, n + reference.latency), reference.audio.getSample (ch, n))
+                    << c.what << ", channel " << ch << ", sample " << n;
+    }
+    work.deleteRecursively();
+}

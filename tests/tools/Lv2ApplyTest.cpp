@@ -1,0 +1,97 @@
+// lilv's own command-line host, lv2apply, as a batch user runs it: it sets the LV2's control ports by symbol and
+// must give vexa-render's samples (through the VST3) bit for bit. lv2apply does not compensate the latency, and
+// it runs the plug-in one frame at a time: the reference renders with blocks of one too, and the comparison is
+// shifted by the latency the LV2 reports.
+
+#include "AudioFiles.h"
+#include "RunTool.h"
+#include "common/ParameterText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Case
+{
+    const char* what;
+    std::vector<std::pair<juce::String, juce::String>> settings; // id, value as vexa-render takes it
+};
+
+// The port value lv2apply takes for a setting: the parameter's own value.
+juce::String portValue (const juce::String& id, const juce::String& text)
+{
+    juce::String error;
+    const auto parameter = vexa::createParameterFor (id);
+    return juce::String (
+        parameter->convertFrom0to1 (vexa::normalisedValueFor (id, text, error).value_or (0.0f)), 9);
+}
+} // namespace
+
+TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
+{
+    const Case cases[] = {
+        { "tanh at x4", { { "type", "Tanh" }, { "gain", "6" }, { "oversampling", "x4" } } },
+        { "hard clip, offset and mix, no oversampling",
+          { { "type", "Hard Clip" },
+            { "gain", "10" },
+            { "boost", "x3" },
+            { "offset", "0.3" },
+            { "mix", "60" },
+            { "output", "-6" } } },
+        { "sine clip at x16",
+          { { "type", "Sin Clip" }, { "gain", "4" }, { "autoGain", "-4" }, { "oversampling", "x16" } } },
+        { "switched off at x2", { { "active", "Off" }, { "gain", "8" }, { "oversampling", "x2" } } },
+    };
+
+    const auto folder = juce::File::createTempFile ("vexa-lv2apply");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::AudioBuffer<float> input (2, 12000);
+    for (int n = 0; n < input.getNumSamples(); ++n)
+    {
+        input.setSample (0, n, 0.5f * std::sin (0.0288f * (float) n));
+        input.setSample (1, n, 0.3f * std::sin (0.174f * (float) n) - 0.1f);
+    }
+    const auto in = folder.getChildFile ("in.wav");
+    ASSERT_TRUE (test::writeWav (in, input, 48000.0, 32));
+
+    for (const auto& c : cases)
+    {
+        const auto applied = folder.getChildFile ("applied.wav"),
+                   rendered = folder.getChildFile ("rendered.wav");
+        juce::StringArray apply { "env",
+                                  "LV2_PATH="
+                                      + juce::File (VEXA_LV2_BUNDLE).getParentDirectory().getFullPathName(),
+                                  "lv2apply",
+                                  "-i",
+                                  in.getFullPathName(),
+                                  "-o",
+                                  applied.getFullPathName() };
+        juce::StringArray render {
+            VEXA_RENDER_EXE, in.getFullPathName(), "-o", rendered.getFullPathName(), "-b", "1"
+        };
+        for (const auto& [id, text] : c.settings)
+        {
+            apply.addArray ({ "-c", id, portValue (id, text) });
+            render.addArray ({ "--set", id + "=" + text });
+        }
+        apply.add ("urn:zylar:vexa");
+
+        const auto applyRun = test::runCommand (apply, 120000);
+        ASSERT_EQ (applyRun.exitCode, 0) << c.what << "\n" << applyRun.output;
+        const auto renderRun = test::runCommand (render, 120000);
+        ASSERT_EQ (renderRun.exitCode, 0) << c.what << "\n" << renderRun.output;
+        const int latency = renderRun.output.fromFirstOccurrenceOf ("latency: ", false, false).getIntValue();
+
+        const auto a = test::readAudioFile (applied), r = test::readAudioFile (rendered);
+        ASSERT_EQ (a.getNumSamples(), input.getNumSamples()) << c.what;
+        ASSERT_EQ (r.getNumSamples(), input.getNumSamples()) << c.what;
+        int compared = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n + latency < a.getNumSamples(); ++n, ++compared)
+                ASSERT_EQ (a.getSample (ch, n + latency), r.getSample (ch, n))
+                    << c.what << ", latency " << latency << ", channel " << ch << ", sample " << n;
+        EXPECT_GT (compared, 20000) << c.what;
+        EXPECT_GT (r.getMagnitude (0, 0, r.getNumSamples()), 0.1f) << c.what;
+    }
+    folder.deleteRecursively();
+}
