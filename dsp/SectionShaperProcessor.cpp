@@ -67,12 +67,7 @@ void SectionShaperProcessor::prepare (const juce::dsp::ProcessSpec& spec)
 
 void SectionShaperProcessor::reset()
 {
-    inputGain.reset();
-    offsetBias.reset();
-    biasRampRemaining = 0;
-    compensationGain.reset();
-    outputGain.reset();
-    mixer.reset();
+    jumpToTargets();
     jumpToNextSettings.store (true, std::memory_order_relaxed);
 }
 

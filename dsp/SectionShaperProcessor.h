@@ -45,8 +45,8 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
 
-    /** Stops every ramp where it stands and makes the next apply() (or update()) start the gains, the offset
-        and the mix at the values it is given, with no ramp: the first block after preparation or a reset is
+    /** Ends every ramp at its target and makes the next apply() (or update()) start the gains, the offset and
+        the mix at the values it is given, with no ramp: the first block after preparation or a reset is
         processed at the current settings from its first sample. Safe on the audio thread. */
     void reset() override;
 

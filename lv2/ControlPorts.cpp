@@ -17,41 +17,39 @@ float ControlPort::constrain (float value) const noexcept
 
 namespace
 {
-ControlPort portFor (const my::BoolParamDef& def)
+// What every kind of definition gives alike.
+template <typename Definition>
+ControlPort named (const Definition& def, ControlPort::Kind kind, float minimum, float maximum,
+                   float defaultValue)
 {
     ControlPort port;
     port.symbol = def.id;
     port.name = def.name;
-    port.kind = ControlPort::Kind::toggle;
-    port.minimum = 0.0f;
-    port.maximum = 1.0f;
-    port.defaultValue = def.defaultValue ? 1.0f : 0.0f;
+    port.kind = kind;
+    port.minimum = minimum;
+    port.maximum = maximum;
+    port.defaultValue = defaultValue;
+    return port;
+}
+
+ControlPort portFor (const my::BoolParamDef& def)
+{
+    auto port = named (def, ControlPort::Kind::toggle, 0.0f, 1.0f, def.defaultValue ? 1.0f : 0.0f);
     port.labels = { def.offText, def.onText };
     return port;
 }
 
 ControlPort portFor (const my::ChoiceParamDef& def)
 {
-    ControlPort port;
-    port.symbol = def.id;
-    port.name = def.name;
-    port.kind = ControlPort::Kind::choice;
-    port.minimum = 0.0f;
-    port.maximum = (float) (def.choices.size() - 1);
-    port.defaultValue = (float) def.defaultIndex;
+    auto port = named (def, ControlPort::Kind::choice, 0.0f, (float) (def.choices.size() - 1),
+                       (float) def.defaultIndex);
     port.labels = def.choices;
     return port;
 }
 
 ControlPort portFor (const my::FloatParamDef& def)
 {
-    ControlPort port;
-    port.symbol = def.id;
-    port.name = def.name;
-    port.kind = ControlPort::Kind::number;
-    port.minimum = def.minValue;
-    port.maximum = def.maxValue;
-    port.defaultValue = def.defaultValue;
+    auto port = named (def, ControlPort::Kind::number, def.minValue, def.maxValue, def.defaultValue);
     port.unit = def.unit;
     return port;
 }

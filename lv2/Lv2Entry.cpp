@@ -1,6 +1,7 @@
 // The LV2 entry points: the plug-in's descriptor (the DSP part) and its window's (an X11 UI), both tables of
 // plain functions around Lv2Plugin and Lv2Ui.
 
+#include "lv2/Features.h"
 #include "lv2/Lv2Plugin.h"
 #include "lv2/Lv2Ui.h"
 
@@ -15,16 +16,9 @@
 
 namespace
 {
+using vexa::lv2::featureData;
 using vexa::lv2::Lv2Plugin;
 using vexa::lv2::Lv2Ui;
-
-const void* featureData (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
 
 Lv2Plugin* pluginOf (LV2_Handle handle)
 {

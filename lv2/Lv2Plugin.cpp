@@ -1,6 +1,7 @@
 #include "lv2/Lv2Plugin.h"
 
 #include "dsp/ParameterIds.h"
+#include "lv2/Features.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -17,14 +18,6 @@ namespace vexa::lv2
 
 namespace
 {
-const void* featureData (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, uri) == 0)
-            return (*feature)->data;
-    return nullptr;
-}
-
 // An integer option in whatever integer form the host chose: atom:Int or atom:Long, four or eight bytes
 // (Audacity gives an atom:Int of eight).
 std::optional<int64_t> integerOption (const LV2_Options_Option& option, LV2_URID intType, LV2_URID longType)
@@ -138,7 +131,7 @@ void Lv2Plugin::applyControls() noexcept
     const auto& ports = controlPorts();
     for (size_t i = 0; i < port::controlCount; ++i)
     {
-        if (controls[i] == nullptr || parameters[i] == nullptr)
+        if (controls[i] == nullptr)
             continue;
 
         // Only a value the host changed is taken: a change made in the plug-in's window stands until the host

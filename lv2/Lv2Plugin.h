@@ -31,7 +31,9 @@ public:
     void run (uint32_t numSamples) noexcept;
 
     ThisPluginAudioProcessor& processor() noexcept { return *audioProcessor; }
-    int maxBlockSize() const noexcept { return blockSize; }
+
+    /** The parameter of control port `control` (0 to 8), looked up once. */
+    juce::RangedAudioParameter& parameter (size_t control) const noexcept { return *parameters[control]; }
 
 private:
     void applyControls() noexcept;

@@ -1,7 +1,5 @@
 #include "lv2/Lv2Ui.h"
 
-#include <lv2/urid/urid.h>
-
 #include <cmath>
 
 namespace juce
@@ -64,16 +62,11 @@ Lv2Ui::Lv2Ui (Lv2Plugin& pluginToShow, void* parentWindow, LV2UI_Write_Function 
     , controller (controllerIn)
     , hostResize (resize)
 {
-    auto& processor = plugin.processor();
-    for (const auto& control : controlPorts())
-    {
-        auto* parameter = processor.apvts.getParameter (control.symbol);
-        hostValue[control.index - port::firstControl] =
-            parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : control.defaultValue;
-    }
+    for (size_t i = 0; i < port::controlCount; ++i)
+        hostValue[i] = plugin.parameter (i).convertFrom0to1 (plugin.parameter (i).getValue());
 
     window = std::make_unique<Window> (
-        std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded()));
+        std::unique_ptr<juce::AudioProcessorEditor> (plugin.processor().createEditorIfNeeded()));
     window->setVisible (false);
     window->addToDesktop (0, parentWindow);
     window->setVisible (true);
@@ -103,19 +96,17 @@ void Lv2Ui::portEvent (uint32_t index, uint32_t bufferSize, uint32_t format, con
         || index >= port::firstControl + port::controlCount)
         return;
 
-    const auto& control = controlPorts()[index - port::firstControl];
-    const float value = control.constrain (*static_cast<const float*> (buffer));
+    const auto i = index - port::firstControl;
+    const float value = controlPorts()[i].constrain (*static_cast<const float*> (buffer));
     if (std::isnan (value))
         return;
-    hostValue[index - port::firstControl] = value;
+    hostValue[i] = value;
 
     // The window's controls follow the parameter; the DSP part takes the same value from the port.
-    if (auto* parameter = plugin.processor().apvts.getParameter (control.symbol))
-    {
-        const float normalised = parameter->convertTo0to1 (value);
-        if (parameter->getValue() != normalised)
-            parameter->setValueNotifyingHost (normalised);
-    }
+    auto& parameter = plugin.parameter (i);
+    const float normalised = parameter.convertTo0to1 (value);
+    if (parameter.getValue() != normalised)
+        parameter.setValueNotifyingHost (normalised);
 }
 
 void Lv2Ui::dispatchPendingEvents()
@@ -137,18 +128,13 @@ void Lv2Ui::tellHostOfChanges()
 {
     if (writeFunction == nullptr)
         return;
-    auto& processor = plugin.processor();
-    for (const auto& control : controlPorts())
+    for (size_t i = 0; i < port::controlCount; ++i)
     {
-        auto* parameter = processor.apvts.getParameter (control.symbol);
-        if (parameter == nullptr)
-            continue;
-        auto& told = hostValue[control.index - port::firstControl];
-        const float value = parameter->convertFrom0to1 (parameter->getValue());
-        if (value != told)
+        const float value = plugin.parameter (i).convertFrom0to1 (plugin.parameter (i).getValue());
+        if (value != hostValue[i])
         {
-            told = value;
-            writeFunction (controller, control.index, sizeof (float), 0, &value);
+            hostValue[i] = value;
+            writeFunction (controller, port::firstControl + (uint32_t) i, sizeof (float), 0, &value);
         }
     }
 }

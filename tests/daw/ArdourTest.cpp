@@ -97,22 +97,19 @@ protected:
     // What the LV2 port takes: the parameter's own value for the text typed (the default for none).
     static float plainValue (const juce::String& id, const juce::String& text)
     {
-        const auto parameter = vexa::createParameterFor (id);
         juce::String error;
-        return parameter->convertFrom0to1 (text.isEmpty()
-                                               ? parameter->getDefaultValue()
-                                               : vexa::normalisedValueFor (id, text, error).value_or (0.0f));
+        return vexa::plainValueFor (id, text, error).value_or (-1000.0f);
     }
 
     // What the host shows for the text typed (the default for none): the LV2's port value, the VST3's normalised
     // value.
     double shown (const juce::String& id, const juce::String& text) const
     {
-        const auto parameter = vexa::createParameterFor (id);
+        if (lv2())
+            return plainValue (id, text);
         juce::String error;
-        const float normalised = text.isEmpty() ? parameter->getDefaultValue()
-                                                : vexa::normalisedValueFor (id, text, error).value_or (-1.0f);
-        return lv2() ? (double) parameter->convertFrom0to1 (normalised) : (double) normalised;
+        return text.isEmpty() ? vexa::createParameterFor (id)->getDefaultValue()
+                              : vexa::normalisedValueFor (id, text, error).value_or (-1.0f);
     }
 
     // vexa-render's render of the input: the file, and the latency the plug-in reported to it.

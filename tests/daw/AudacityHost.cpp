@@ -137,14 +137,16 @@ bool AudacityHost::startScripting (juce::String& error)
 
     // Commands sent before the project window exists go unanswered: probe until one is answered.
     for (int attempt = 0; attempt < 30; ++attempt)
-        if (exchange ("Message: Text=ready", 2000))
+        if (command ("Message: Text=ready", 2000))
             return true;
     error = "Audacity answers no command";
     return false;
 }
 
-std::optional<juce::String> AudacityHost::exchange (const juce::String& line, int timeoutMs)
+std::optional<juce::String> AudacityHost::command (const juce::String& line, int timeoutMs)
 {
+    if (toPipe < 0)
+        return std::nullopt;
     const auto text = line + "\n";
     if (::write (toPipe, text.toRawUTF8(), text.getNumBytesAsUTF8()) != (ssize_t) text.getNumBytesAsUTF8())
         return std::nullopt;
@@ -172,13 +174,6 @@ std::optional<juce::String> AudacityHost::exchange (const juce::String& line, in
         }
     }
     return std::nullopt;
-}
-
-std::optional<juce::String> AudacityHost::command (const juce::String& line, int timeoutMs)
-{
-    if (toPipe < 0)
-        return std::nullopt;
-    return exchange (line, timeoutMs);
 }
 
 void AudacityHost::stop()

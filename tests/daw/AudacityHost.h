@@ -40,7 +40,6 @@ public:
 private:
     bool start (bool scripting, juce::String& error);
     void writeConfig (bool scripting) const;
-    std::optional<juce::String> exchange (const juce::String& line, int timeoutMs);
 
     juce::File folder, plugins;
     std::unique_ptr<juce::ChildProcess> process;

@@ -28,9 +28,7 @@ juce::File bundleWithDefaults (const juce::File& folder, const vexa::FactoryPres
     for (const auto& [id, value] : preset->settings)
     {
         juce::String error;
-        const auto parameter = vexa::createParameterFor (id);
-        const float plain =
-            parameter->convertFrom0to1 (vexa::normalisedValueFor (id, value, error).value_or (0.0f));
+        const float plain = vexa::plainValueFor (id, value, error).value_or (0.0f);
         const auto symbolAt = text.indexOf ("lv2:symbol \"" + id + "\"");
         const auto defaultAt = text.indexOf (symbolAt, "lv2:default ");
         const auto end = text.indexOf (defaultAt, " ;");

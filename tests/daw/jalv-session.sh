@@ -8,9 +8,20 @@ set -euo pipefail
 lv2_folder="$1"
 recording="$2"
 
-export JACK_DEFAULT_SERVER="vexa-test-$$" JACK_NO_AUDIO_RESERVATION=1
+# A fixed name: JACK keeps at most eight servers in its registry and reclaims a dead server's entry only for
+# a server of the same name, so a new name each run would fill it up after eight runs cut short.
+export JACK_DEFAULT_SERVER="vexa-test" JACK_NO_AUDIO_RESERVATION=1
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+# Asked to stop, then made to: a JACK client whose server went away may not answer the request.
+stop_all() {
+    kill "${pids[@]}" 2>/dev/null || true
+    pkill -P $$ 2>/dev/null || true
+    sleep 1
+    kill -9 "${pids[@]}" 2>/dev/null || true
+    pkill -9 -P $$ 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap stop_all EXIT
 
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
 pids+=($!)

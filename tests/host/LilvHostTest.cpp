@@ -252,29 +252,16 @@ juce::AudioBuffer<float> testSignal (int numSamples)
     return signal;
 }
 
-// A parameter's value in plug-in units: `text` as a user types it, or the default when empty.
-float plainValue (const juce::String& id, const juce::String& text)
-{
-    const auto parameter = vexa::createParameterFor (id);
-    juce::String error;
-    const float normalised = text.isEmpty() ? parameter->getDefaultValue()
-                                            : vexa::normalisedValueFor (id, text, error).value_or (-1.0f);
-    return parameter->convertFrom0to1 (normalised);
-}
-
-// Every parameter at the value the settings (or the default) give it.
+// Every parameter at the value the settings (or the default) give it, in plug-in units.
 std::map<std::string, float>
 expectedValues (const std::vector<std::pair<juce::String, juce::String>>& settings)
 {
+    juce::String error;
+    const auto plain = vexa::plainValuesFor (settings, error);
+    EXPECT_TRUE (plain.has_value()) << error;
     std::map<std::string, float> values;
-    for (const auto& id : th::Parameters::ids())
-    {
-        juce::String text;
-        for (const auto& [settingId, settingText] : settings)
-            if (settingId == id)
-                text = settingText;
-        values[id.toStdString()] = plainValue (id, text);
-    }
+    for (const auto& [id, value] : plain.value_or (std::vector<std::pair<juce::String, float>> {}))
+        values[id.toStdString()] = value;
     return values;
 }
 

@@ -17,14 +17,6 @@ struct Case
     std::vector<std::pair<juce::String, juce::String>> settings; // id, value as vexa-render takes it
 };
 
-// The port value lv2apply takes for a setting: the parameter's own value.
-juce::String portValue (const juce::String& id, const juce::String& text)
-{
-    juce::String error;
-    const auto parameter = vexa::createParameterFor (id);
-    return juce::String (
-        parameter->convertFrom0to1 (vexa::normalisedValueFor (id, text, error).value_or (0.0f)), 9);
-}
 } // namespace
 
 TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
@@ -71,7 +63,9 @@ TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
         };
         for (const auto& [id, text] : c.settings)
         {
-            apply.addArray ({ "-c", id, portValue (id, text) });
+            juce::String error;
+            apply.addArray (
+                { "-c", id, juce::String (vexa::plainValueFor (id, text, error).value_or (0.0f), 9) });
             render.addArray ({ "--set", id + "=" + text });
         }
         apply.add ("urn:zylar:vexa");

@@ -88,4 +88,37 @@ std::unique_ptr<juce::RangedAudioParameter> createParameterFor (const juce::Stri
     return parameter;
 }
 
+std::optional<float> plainValueFor (const juce::String& id, const juce::String& text, juce::String& error)
+{
+    const auto parameter = createParameterFor (id);
+    if (parameter == nullptr)
+    {
+        error = "unknown parameter id '" + id + "'";
+        return std::nullopt;
+    }
+    const auto normalised =
+        text.isEmpty() ? parameter->getDefaultValue() : normalisedValueFor (id, text, error);
+    if (! normalised)
+        return std::nullopt;
+    return parameter->convertFrom0to1 (*normalised);
+}
+
+std::optional<std::vector<std::pair<juce::String, float>>>
+plainValuesFor (const std::vector<std::pair<juce::String, juce::String>>& settings, juce::String& error)
+{
+    std::vector<std::pair<juce::String, float>> values;
+    for (const auto& id : th::Parameters::ids())
+    {
+        juce::String text;
+        for (const auto& [settingId, settingText] : settings)
+            if (settingId == id)
+                text = settingText;
+        const auto value = plainValueFor (id, text, error);
+        if (! value)
+            return std::nullopt;
+        values.emplace_back (id, *value);
+    }
+    return values;
+}
+
 } // namespace vexa

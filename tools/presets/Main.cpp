@@ -11,40 +11,15 @@
 #include "hosting/HostedVexa.h"
 #include "hosting/VstPresetFile.h"
 #include "lv2/TurtleText.h"
-#include "plugin/Parameters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <charconv>
 #include <iostream>
-#include <iterator>
 
 namespace
 {
 constexpr const char* manifestMarker = "# Factory presets (written by vexa-presets)";
-
-// The preset's value for every port, the defaults included: applying a preset sets every parameter. A port's
-// value is the parameter's own (dB, %, a choice's index), as the VST3 denormalises what the host sets.
-std::optional<std::vector<std::pair<juce::String, float>>> portValues (const vexa::FactoryPreset& preset,
-                                                                       juce::String& error)
-{
-    std::vector<std::pair<juce::String, float>> values;
-    for (const auto& id : th::Parameters::ids())
-    {
-        auto parameter = vexa::createParameterFor (id);
-        float normalised = parameter->getDefaultValue();
-        for (const auto& [settingId, text] : preset.settings)
-            if (settingId == id)
-            {
-                const auto value = vexa::normalisedValueFor (id, text, error);
-                if (! value)
-                    return std::nullopt;
-                normalised = *value;
-            }
-        values.emplace_back (id, parameter->convertFrom0to1 (normalised));
-    }
-    return values;
-}
 
 // One Turtle file per preset, as lilv itself saves presets: lilv loads a preset's file each time it is asked
 // for that preset, and blank nodes from several presets in one file would then run together.
@@ -56,7 +31,8 @@ bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, juce::S
 
     for (const auto& preset : vexa::factoryPresets())
     {
-        const auto values = portValues (preset, error);
+        // Every port, the defaults included: applying a preset sets every parameter.
+        const auto values = vexa::plainValuesFor (preset.settings, error);
         if (! values)
         {
             error = "preset '" + preset.name + "': " + error;
