@@ -9,11 +9,17 @@ function(vexa_add_juce_library target)
     add_library(${target} STATIC)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_compile_features(${target} PUBLIC cxx_std_17)
-    # Debian builds JUCE against the system image libraries rather than its bundled copies.
+    # Debian builds JUCE against the system image libraries rather than its bundled copies (for Windows, the
+    # ones scripts/windows/build-image-libraries builds).
+    if(WIN32)
+        set(image_libraries PNG::PNG JPEG::JPEG)
+    else()
+        set(image_libraries juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
 
     target_link_libraries(${target}
         PRIVATE ${ARG_MODULES}
-        PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS ${ARG_LINK})
+        PUBLIC juce::juce_recommended_config_flags ${image_libraries} ${ARG_LINK})
 
     target_compile_definitions(${target} PUBLIC
         JUCE_WEB_BROWSER=0

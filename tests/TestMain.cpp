@@ -8,14 +8,17 @@
 #include <cstdlib>
 
 // Parameter trees, attachments, editors and hosted plug-ins need JUCE's message manager on the test's thread.
-// Editors read and write the per-user settings file: point it at a scratch folder, never the user's own.
+// Editors read and write the per-user settings file: point it at a scratch folder, never the user's own. (The
+// Windows tests run under Wine in a prefix of their own, whose user profile is the scratch.)
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
+#if ! JUCE_WINDOWS
     const auto scratch = juce::File::createTempFile ("vexa-test-config");
     scratch.createDirectory();
     setenv ("XDG_CONFIG_HOME", scratch.getFullPathName().toRawUTF8(), 1);
+#endif
 
     int result = 0;
     {
@@ -28,6 +31,8 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
+#if ! JUCE_WINDOWS
     scratch.deleteRecursively();
+#endif
     return result;
 }

@@ -2,6 +2,14 @@
 
 #include <iostream>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
 namespace vexa
 {
 
@@ -143,6 +151,18 @@ int CommandLine::fail (const juce::String& toolName, int exitStatus, const juce:
 juce::StringArray CommandLine::arguments (int argc, char* argv[])
 {
     juce::StringArray args;
+#if JUCE_WINDOWS
+    // argv holds the arguments in the system's ANSI code page, which loses any character outside it (a file
+    // named in Greek on a Western machine). The wide command line holds them all.
+    int count = 0;
+    if (auto** wide = CommandLineToArgvW (GetCommandLineW(), &count))
+    {
+        for (int i = 1; i < count; ++i)
+            args.add (juce::String (wide[i]));
+        LocalFree (wide);
+        return args;
+    }
+#endif
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
     return args;

@@ -9,6 +9,7 @@ namespace vexa
 
 namespace
 {
+#if JUCE_PLUGINHOST_LV2
 // JUCE's LV2 hosting loads every bundle in ~/.lv2 and the system folders when it starts, and lilv keeps the
 // first bundle it meets for a plug-in URI. A copy installed in ~/.lv2 would then stand in for the bundle asked
 // for, so the format is created with HOME pointing to an empty folder; the system folders stay in.
@@ -71,6 +72,20 @@ juce::StringArray lv2UrisIn (juce::LV2PluginFormat& format, const juce::File& bu
             added.add (uri);
     return added;
 }
+#endif
+
+// The file JUCE's VST3 hosting is given. On Windows it loads a bundle only through the module inside it
+// (X.vst3\Contents\x86_64-win\X.vst3); elsewhere it takes the bundle folder.
+juce::File vst3ModuleOf (const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile ("Contents")
+            .getChildFile ("x86_64-win")
+            .getChildFile (bundle.getFileName());
+#endif
+    return bundle;
+}
 
 struct Found
 {
@@ -93,8 +108,9 @@ std::optional<Found> find (const juce::File& bundle, juce::String& error)
     if (format == BundleFormat::vst3)
     {
         found.format = std::make_unique<juce::VST3PluginFormat>();
-        found.format->findAllTypesForFile (types, bundle.getFullPathName());
+        found.format->findAllTypesForFile (types, vst3ModuleOf (bundle).getFullPathName());
     }
+#if JUCE_PLUGINHOST_LV2
     else if (format == BundleFormat::lv2)
     {
         auto lv2 = createLv2FormatWithoutUserFolder();
@@ -102,6 +118,7 @@ std::optional<Found> find (const juce::File& bundle, juce::String& error)
             lv2->findAllTypesForFile (types, uri);
         found.format = std::move (lv2);
     }
+#endif
     else
     {
         error = "not a VST3 or LV2 bundle (.vst3 or .lv2): " + bundle.getFullPathName();

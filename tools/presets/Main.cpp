@@ -92,10 +92,10 @@ bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, juce::S
 int run (const juce::StringArray& args)
 {
     vexa::CommandLine commandLine (
-        "vexa-presets", "--vst3 BUNDLE --out FOLDER --lv2 BUNDLE --uri URI",
+        "vexa-presets", "--vst3 BUNDLE --out FOLDER [--lv2 BUNDLE --uri URI]",
         "Writes the factory presets of presets/factory.json as .vstpreset files (saved from the VST3 "
         "module)\n"
-        "and as LV2 presets in the LV2 bundle. Part of the build.",
+        "and as LV2 presets in the LV2 bundle, when one is given. Part of the build.",
         {
             { "--vst3", "BUNDLE", "the built VST3 bundle" },
             { "--out", "FOLDER", "where to write the .vstpreset files" },
@@ -116,10 +116,14 @@ int run (const juce::StringArray& args)
         std::cout << commandLine.version() << "\n";
         return 0;
     }
-    for (const auto* required : { "--vst3", "--out", "--lv2", "--uri" })
+    for (const auto* required : { "--vst3", "--out" })
         if (commandLine.value (required).isEmpty())
             return commandLine.fail (vexa::CommandLine::badArgument,
                                      juce::String (required) + " is required");
+    // The Windows build has no LV2.
+    const bool withLv2 = commandLine.value ("--lv2").isNotEmpty();
+    if (withLv2 != commandLine.value ("--uri").isNotEmpty())
+        return commandLine.fail (vexa::CommandLine::badArgument, "--lv2 and --uri go together");
 
     const auto here = juce::File::getCurrentWorkingDirectory();
     const auto vst3 = here.getChildFile (commandLine.value ("--vst3"));
@@ -157,11 +161,11 @@ int run (const juce::StringArray& args)
     }
 
     juce::String error;
-    if (! writeLv2Presets (lv2, uri, error))
+    if (withLv2 && ! writeLv2Presets (lv2, uri, error))
         return commandLine.fail (1, error);
 
     std::cout << "vexa-presets: " << presets.size() << " factory presets written to " << out.getFullPathName()
-              << " and " << lv2.getFullPathName() << std::endl;
+              << (withLv2 ? " and " + lv2.getFullPathName() : juce::String()) << std::endl;
     return 0;
 }
 } // namespace

@@ -88,8 +88,10 @@ std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
         return std::make_unique<juce::WavAudioFormat>();
     if (extension == ".aif" || extension == ".aiff")
         return std::make_unique<juce::AiffAudioFormat>();
+#if JUCE_USE_FLAC // not in the Windows build, which has no FLAC library
     if (extension == ".flac")
         return std::make_unique<juce::FlacAudioFormat>();
+#endif
     return nullptr;
 }
 
@@ -175,10 +177,15 @@ bool writePreset (const juce::File& file, const juce::MemoryBlock& data, juce::S
 // The file this process runs, as the system knows it. JUCE's currentExecutableFile is built from argv[0] and
 // the current folder, which is wrong for a tool started by name through PATH; /proc/self/exe is always right,
 // and through a symlink names the real file.
+// (On Windows JUCE asks the system, which is right; under Wine, /proc/self/exe would name Wine's loader.)
 juce::File runningExecutable()
 {
+#if JUCE_LINUX
     const auto self = juce::File ("/proc/self/exe").getLinkedTarget();
-    return self.existsAsFile() ? self : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    if (self.existsAsFile())
+        return self;
+#endif
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
 }
 
 // An installed tool (P/bin) renders through the VST3 installed beside it (P/lib/vst3); the tool in the build

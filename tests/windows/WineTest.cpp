@@ -1,0 +1,393 @@
+// The Windows build (scripts/build-windowsRun) run under Wine, against the Linux build of the same sources: the
+// plug-in and the render tool built with MinGW-w64, the zip a Windows user installs, renders of the same signal
+// and settings, states saved on one system and restored on the other, and the tests that run on Windows itself
+// (the window's pixels, the settings file). Without a Windows build these skip, unless
+// VEXA_REQUIRE_WINDOWS_BUILD is set (CI sets it), in which case they fail.
+
+#include "AudioFiles.h"
+#include "RunTool.h"
+#include "common/FactoryPresets.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+juce::File windowsBuild()
+{
+    const auto given = juce::SystemStats::getEnvironmentVariable ("VEXA_WINDOWS_BUILD", {});
+    return given.isNotEmpty() ? juce::File (given) : juce::File (VEXA_WINDOWS_BUILD_DIR);
+}
+
+juce::File windowsRender()
+{
+    return windowsBuild().getChildFile ("tools/vexa-render.exe");
+}
+juce::File windowsBundle()
+{
+    return windowsBuild().getChildFile ("Vexa_artefacts/Release/VST3/zyl Vexa.vst3");
+}
+juce::File windowsModule()
+{
+    return windowsBundle().getChildFile ("Contents/x86_64-win/zyl Vexa.vst3");
+}
+juce::File windowsTests()
+{
+    return windowsBuild().getChildFile ("vexa-windows-tests.exe");
+}
+juce::File windowsZip()
+{
+    return windowsBuild().getChildFile ("zyl-vexa-" VEXA_VERSION "-win64.zip");
+}
+
+#define SKIP_WITHOUT_WINDOWS_BUILD()                                                                         \
+    if (! windowsRender().existsAsFile())                                                                    \
+    {                                                                                                        \
+        if (juce::SystemStats::getEnvironmentVariable ("VEXA_REQUIRE_WINDOWS_BUILD", {}).isNotEmpty())       \
+            FAIL() << "no Windows build at " << windowsBuild().getFullPathName()                             \
+                   << " (scripts/build-windowsRun makes it)";                                                \
+        GTEST_SKIP() << "no Windows build (scripts/build-windowsRun makes it)";                              \
+    }
+
+// The tests' own Wine prefix: a Windows user profile and registry of their own. Its user's name is not ASCII,
+// as many Windows users' names are not: Wine names the profile folder after it.
+juce::File winePrefix()
+{
+    return juce::File (VEXA_WINE_TEST_PREFIX);
+}
+const juce::String wineUser = juce::String::fromUTF8 ("Zo\xc3\xab \xc3\x85gren"); // Zoë Ågren
+
+// A Unix path as Windows programs under Wine see it (drive Z: is the Unix root).
+juce::String onWindows (const juce::File& file)
+{
+    return "Z:" + file.getFullPathName().replace ("/", "\\");
+}
+
+/** Runs a Windows program under Wine with the given environment variables set. */
+test::ToolRun runOnWine (const juce::File& program, const juce::StringArray& args,
+                         const juce::StringArray& environment = {}, int timeoutMs = 300000)
+{
+    juce::StringArray command { "/usr/bin/env", "WINEPREFIX=" + winePrefix().getFullPathName(),
+                                "USER=" + wineUser, "LOGNAME=" + wineUser };
+    command.addArray (environment);
+    command.add (juce::File (VEXA_SOURCE_DIR).getChildFile ("scripts/windows/wine").getFullPathName());
+    command.add (program.getFullPathName());
+    command.addArray (args);
+    return test::runCommand (command, timeoutMs);
+}
+
+test::ToolRun renderOnLinux (const juce::StringArray& args)
+{
+    return test::runTool (VEXA_RENDER_EXE, args);
+}
+
+// The Windows render tool with every file argument given as a Unix path turned into its Windows one.
+test::ToolRun renderOnWindows (const juce::StringArray& args)
+{
+    juce::StringArray windowsArgs;
+    for (const auto& arg : args)
+        windowsArgs.add (arg.startsWithChar ('/') ? onWindows (juce::File (arg)) : arg);
+    return runOnWine (windowsRender(), windowsArgs);
+}
+
+struct Folder
+{
+    juce::TemporaryFile temp;
+    juce::File dir;
+
+    Folder()
+        : dir (temp.getFile())
+    {
+        dir.createDirectory();
+    }
+    ~Folder() { dir.deleteRecursively(); }
+
+    juce::String path (const char* name) const { return dir.getChildFile (name).getFullPathName(); }
+};
+
+struct SampleDifference
+{
+    int samples = 0;
+    float largest = 0.0f;
+};
+
+SampleDifference differenceOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    SampleDifference d;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int n = 0; n < a.getNumSamples(); ++n)
+        {
+            const float delta = std::abs (a.getSample (ch, n) - b.getSample (ch, n));
+            if (a.getSample (ch, n) != b.getSample (ch, n))
+                ++d.samples;
+            d.largest = std::max (d.largest, delta);
+        }
+    return d;
+}
+
+// Both renders exist, have the same shape and every sample equal.
+void expectSameAudio (const juce::String& linuxFile, const juce::String& windowsFile,
+                      const juce::String& what)
+{
+    const auto linuxAudio = test::readAudioFile (juce::File (linuxFile));
+    const auto windowsAudio = test::readAudioFile (juce::File (windowsFile));
+    ASSERT_GT (linuxAudio.getNumSamples(), 0) << what;
+    ASSERT_EQ (windowsAudio.getNumChannels(), linuxAudio.getNumChannels()) << what;
+    ASSERT_EQ (windowsAudio.getNumSamples(), linuxAudio.getNumSamples()) << what;
+    EXPECT_GT (linuxAudio.getMagnitude (0, linuxAudio.getNumSamples()), 0.01f) << what;
+    const auto d = differenceOf (linuxAudio, windowsAudio);
+    EXPECT_EQ (d.samples, 0) << what << ": largest difference " << d.largest;
+}
+
+juce::String lineStarting (const juce::String& output, const juce::String& start)
+{
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.trimStart().startsWith (start))
+            return line.trim();
+    return {};
+}
+
+// A line of the render tool's summary (a setting as the host shows it, the latency) reads the same on both.
+void expectSameLine (const juce::String& linuxOutput, const juce::String& windowsOutput,
+                     const juce::String& start, const juce::String& what)
+{
+    const auto expected = lineStarting (linuxOutput, start);
+    ASSERT_TRUE (expected.isNotEmpty()) << what << ": no line '" << start << "' in " << linuxOutput;
+    EXPECT_EQ (lineStarting (windowsOutput, start), expected) << what;
+}
+} // namespace
+
+TEST (WindowsBuild, TheVst3IsA64BitWindowsModuleThatNeedsNoMinGwDlls)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    ASSERT_TRUE (windowsModule().existsAsFile())
+        << "not the VST3 bundle layout: " << windowsModule().getFullPathName();
+
+    const auto headers =
+        test::runCommand ({ "x86_64-w64-mingw32-objdump", "-p", windowsModule().getFullPathName() });
+    ASSERT_EQ (headers.exitCode, 0) << headers.output;
+    EXPECT_TRUE (headers.output.contains ("file format pei-x86-64")) << headers.output.substring (0, 300);
+
+    // Every DLL it imports is one Windows itself has (Wine's system folder holds Windows' own set).
+    const auto system32 = winePrefix().getChildFile ("drive_c/windows/system32");
+    juce::StringArray imported;
+    for (const auto& line : juce::StringArray::fromLines (headers.output))
+        if (line.trim().startsWith ("DLL Name:"))
+            imported.add (line.fromFirstOccurrenceOf ("DLL Name:", false, false).trim());
+    ASSERT_FALSE (imported.isEmpty());
+    runOnWine (windowsRender(), { "--version" }); // creates the prefix when missing
+    for (const auto& dll : imported)
+    {
+        EXPECT_FALSE (dll.startsWithIgnoreCase ("lib") || dll.containsIgnoreCase ("zlib")) << dll;
+        EXPECT_TRUE (system32.getChildFile (dll.toLowerCase()).existsAsFile())
+            << dll << " is not Windows' own";
+    }
+
+    // The entry points a VST3 host looks up.
+    for (const auto* entry : { "GetPluginFactory", "InitDll", "ExitDll" })
+        EXPECT_TRUE (headers.output.contains (entry)) << entry;
+}
+
+TEST (WindowsBuild, TheZipHoldsTheBundleThePresetsTheLicencesAndHowToInstall)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    juce::ZipFile zip (windowsZip());
+    ASSERT_GT (zip.getNumEntries(), 0) << windowsZip().getFullPathName();
+    const juce::String top = "zyl-vexa-" VEXA_VERSION "-win64/";
+
+    const auto contents = [&] (const juce::String& name) -> juce::MemoryBlock
+    {
+        juce::MemoryBlock data;
+        if (const auto* entry = zip.getEntry (top + name))
+            if (std::unique_ptr<juce::InputStream> in { zip.createStreamForEntry (*entry) })
+                in->readIntoMemoryBlock (data);
+        return data;
+    };
+
+    juce::MemoryBlock built;
+    ASSERT_TRUE (windowsModule().loadFileAsData (built));
+    EXPECT_EQ (contents ("zyl Vexa.vst3/Contents/x86_64-win/zyl Vexa.vst3"), built);
+
+    for (const auto& preset : vexa::factoryPresets())
+        EXPECT_GT (contents ("VST3 Presets/Zylar/zyl Vexa/" + preset.name + ".vstpreset").getSize(), 100u)
+            << preset.name;
+
+    for (const auto* licence : { "LICENSE.txt", "COPYRIGHT.txt", "Liberation-Sans-LICENSE.txt",
+                                 "libpng-LICENSE.txt", "libjpeg-turbo-LICENSE.md", "zlib-copyright.txt",
+                                 "mingw-w64-runtime-copyright.txt", "gcc-runtime-copyright.txt" })
+        EXPECT_GT (contents (juce::String ("LICENSES/") + licence).getSize(), 200u) << licence;
+
+    const auto install = contents ("INSTALL.txt").toString();
+    EXPECT_TRUE (install.contains ("C:\\Program Files\\Common Files\\VST3")) << install;
+    EXPECT_TRUE (install.contains ("%USERPROFILE%\\Documents\\VST3 Presets")) << install;
+    EXPECT_TRUE (install.contains ("%USERPROFILE%\\AppData\\Local\\Zylar\\zyl Vexa\\settings.txt"))
+        << install;
+    EXPECT_TRUE (install.contains ("\r\n")) << "Windows line ends";
+}
+
+// Both tools load their own system's VST3 through JUCE's hosting, as a DAW there does, and render the same input
+// with the same settings.
+TEST (RenderOnWine, IsTheLinuxRenderSampleForSample)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    Folder folder;
+
+    // A stereo file input: noise on the left, a swept sine on the right, at 44.1 kHz.
+    const auto input = folder.path ("input.wav");
+    juce::AudioBuffer<float> signal (2, 30000);
+    juce::Random random (7);
+    for (int n = 0; n < signal.getNumSamples(); ++n)
+    {
+        signal.setSample (0, n, 0.7f * (random.nextFloat() * 2.0f - 1.0f));
+        signal.setSample (1, n, 0.9f * std::sin (0.00001f * (float) n * (float) n));
+    }
+    ASSERT_TRUE (test::writeWav (juce::File (input), signal, 44100.0, 32));
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray args;
+    };
+    const Case cases[] = {
+        { "defaults", { "-l", "1" } },
+        { "Hard Clip, x16",
+          { "-l", "1", "--set", "type=Hard Clip", "--set", "gain=10", "--set", "oversampling=x16" } },
+        { "Soft Clip, offset, x4",
+          { "-l", "1", "--set", "type=Soft Clip", "--set", "gain=9", "--set", "offset=0.3", "--set",
+            "oversampling=x4" } },
+        { "Sin Clip, boost, mix, Off",
+          { "-l", "1", "--set", "type=Sin Clip", "--set", "boost=x3", "--set", "mix=60", "--set",
+            "oversampling=Off" } },
+        { "Tanh, gain compensation, x4",
+          { "-l", "1", "--set", "type=Tanh", "--set", "gain=6", "--set", "autoGain=-6", "--set",
+            "oversampling=x4" } },
+        { "factory preset", { "-l", "1", "--preset", vexa::factoryPresets().front().name } },
+        { "a file, block 100",
+          { input, "-b", "100", "--set", "type=Tanh", "--set", "gain=10", "--set", "boost=x5", "--set",
+            "oversampling=x16" } },
+    };
+
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const auto linuxOut = folder.path (("linux-" + juce::String (index) + ".wav").toRawUTF8());
+        const auto windowsOut = folder.path (("windows-" + juce::String (index) + ".wav").toRawUTF8());
+        ++index;
+
+        auto linuxArgs = c.args;
+        linuxArgs.addArray ({ "-o", linuxOut });
+        const auto linuxRun = renderOnLinux (linuxArgs);
+        ASSERT_EQ (linuxRun.exitCode, 0) << c.what << ": " << linuxRun.output;
+
+        auto windowsArgs = c.args;
+        windowsArgs.addArray ({ "-o", windowsOut });
+        const auto windowsRun = renderOnWindows (windowsArgs);
+        ASSERT_EQ (windowsRun.exitCode, 0) << c.what << ": " << windowsRun.output;
+
+        // The host sees the same settings and latency.
+        for (const auto* line : { "latency:", "Type ", "Gain ", "Oversampling " })
+            expectSameLine (linuxRun.output, windowsRun.output, line, c.what);
+        expectSameAudio (linuxOut, windowsOut, c.what);
+    }
+}
+
+// A project saved on one system opens on the other: the plug-in's state, as a .vstpreset file holds it (the
+// component state a host stores in its project), saved by one system's VST3 and restored by the other's.
+TEST (StateOnWine, ASavedStateRestoresOnTheOtherSystemWithTheSameSound)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    Folder folder;
+    const juce::StringArray fromLinux { "--set", "type=Sin Clip", "--set", "gain=7.5",
+                                        "--set", "offset=-0.2",   "--set", "mix=70",
+                                        "--set", "output=-3",     "--set", "oversampling=x8" };
+    const juce::StringArray fromWindows { "--set", "type=Soft Clip", "--set", "boost=x2",
+                                          "--set", "autoGain=-4.5",  "--set", "oversampling=x2",
+                                          "--set", "active=0" };
+
+    auto save = fromLinux;
+    save.addArray ({ "--save-preset", folder.path ("linux.vstpreset") });
+    ASSERT_EQ (renderOnLinux (save).exitCode, 0);
+    save = fromWindows;
+    save.addArray ({ "--save-preset", folder.path ("windows.vstpreset") });
+    const auto saved = renderOnWindows (save);
+    ASSERT_EQ (saved.exitCode, 0) << saved.output;
+
+    for (const auto* file : { "linux.vstpreset", "windows.vstpreset" })
+    {
+        const juce::StringArray load { "-l", "1", "--preset", folder.path (file) };
+        auto onLinux = load;
+        onLinux.addArray ({ "-o", folder.path ("on-linuxRun.wav") });
+        auto onWindows = load;
+        onWindows.addArray ({ "-o", folder.path ("on-windowsRun.wav") });
+
+        const auto linuxRun = renderOnLinux (onLinux);
+        ASSERT_EQ (linuxRun.exitCode, 0) << file << ": " << linuxRun.output;
+        const auto windowsRun = renderOnWindows (onWindows);
+        ASSERT_EQ (windowsRun.exitCode, 0) << file << ": " << windowsRun.output;
+        // Both hosts read back the settings saved.
+        for (const auto* name : { "Active ", "Type ", "Gain ", "Boost ", "Offset ", "Mix ", "Output ",
+                                  "Auto ", "Oversampling " })
+            expectSameLine (linuxRun.output, windowsRun.output, name, file);
+        expectSameAudio (folder.path ("on-linuxRun.wav"), folder.path ("on-windowsRun.wav"), file);
+    }
+    // The settings each file was saved with, as the other system reads them.
+    const auto linuxSettings = renderOnWindows (
+        { "-l", "1", "--preset", folder.path ("linux.vstpreset"), "-o", folder.path ("a.wav") });
+    EXPECT_TRUE (lineStarting (linuxSettings.output, "Type ").endsWith ("Sin Clip")) << linuxSettings.output;
+    EXPECT_TRUE (lineStarting (linuxSettings.output, "Oversampling ").endsWith ("x8"))
+        << linuxSettings.output;
+    EXPECT_TRUE (lineStarting (linuxSettings.output, "Mix ").contains ("70")) << linuxSettings.output;
+}
+
+TEST (EditorOnWine, OpensThroughTheVst3WhileRendering)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    Folder folder;
+    const auto run = renderOnWindows ({ "-l", "1", "--editor", "-o", folder.path ("out.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("editor:  open")) << run.output;
+}
+
+// The tests built into the Windows test program, run on Windows (Wine) itself.
+class OnWindows : public ::testing::Test
+{
+protected:
+    test::ToolRun runWindowsTests (const juce::String& filter)
+    {
+        return runOnWine (
+            windowsTests(), { "--gtest_filter=" + filter },
+            { "VEXA_REFERENCE_IMAGES="
+              + onWindows (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference")) });
+    }
+};
+
+TEST_F (OnWindows, TheSettingsFileIsInTheUsersLocalApplicationData)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    // Seen from outside Windows: the file is where Windows users look for it, in the profile of the Wine user
+    // (whose name is not ASCII), and holds what the window wrote.
+    const auto file = winePrefix()
+                          .getChildFile ("drive_c/users")
+                          .getChildFile (wineUser)
+                          .getChildFile ("AppData/Local/Zylar/zyl Vexa/settings.txt");
+    file.deleteFile();
+
+    const auto run = runWindowsTests ("SettingsOnWindows.*");
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 3 tests")) << run.output;
+
+    ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    const auto json = nlohmann::json::parse (file.loadFileAsString().toStdString(), nullptr, false);
+    ASSERT_TRUE (json.is_object()) << file.loadFileAsString();
+    EXPECT_EQ (json.value ("uiScale", 0.0), 1.0);
+}
+
+TEST_F (OnWindows, TheWindowLooksAsOnLinuxAndClosesInAHost)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    const auto run = runWindowsTests ("*WindowOnWindows.*");
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 4 tests")) << run.output;
+    std::cout << run.output;
+}
