@@ -226,6 +226,27 @@ TEST (WindowsBuild, TheZipHoldsTheBundleThePresetsTheLicencesAndHowToInstall)
     EXPECT_TRUE (install.contains ("\r\n")) << "Windows line ends";
 }
 
+// What a Windows user unpacks loads in a host: the bundle as installed from the zip, with a preset from it.
+TEST (WindowsBuild, TheUnpackedZipsBundleLoadsWithItsPresets)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    Folder folder;
+    ASSERT_TRUE (juce::ZipFile (windowsZip()).uncompressTo (folder.dir).wasOk());
+    const auto top = folder.dir.getChildFile ("zyl-vexa-" VEXA_VERSION "-win64");
+    const auto preset = top.getChildFile ("VST3 Presets/Zylar/zyl Vexa/Tape Glue.vstpreset");
+
+    const auto run =
+        renderOnWindows ({ "--plugin", top.getChildFile ("zyl Vexa.vst3").getFullPathName(), "--preset",
+                           preset.getFullPathName(), "-l", "0.5", "-o", folder.path ("out.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (onWindows (top.getChildFile ("zyl Vexa.vst3")))) << run.output;
+    // The preset file sounds as the factory preset of that name does on Linux.
+    const auto linuxRun =
+        renderOnLinux ({ "--preset", "Tape Glue", "-l", "0.5", "-o", folder.path ("linux.wav") });
+    ASSERT_EQ (linuxRun.exitCode, 0) << linuxRun.output;
+    expectSameAudio (folder.path ("linux.wav"), folder.path ("out.wav"), "Tape Glue from the zip");
+}
+
 // Both tools load their own system's VST3 through JUCE's hosting, as a DAW there does, and render the same input
 // with the same settings.
 TEST (RenderOnWine, IsTheLinuxRenderSampleForSample)
