@@ -33,4 +33,20 @@ inline ToolRun runTool (const char* executable, const juce::StringArray& args, i
     return runCommand (command, timeoutMs);
 }
 
+/** A fresh folder in the temporary folder, removed with everything in it when it goes. */
+struct Folder
+{
+    juce::TemporaryFile temp;
+    juce::File dir;
+
+    Folder()
+        : dir (temp.getFile())
+    {
+        dir.createDirectory();
+    }
+    ~Folder() { dir.deleteRecursively(); }
+
+    juce::String path (const char* name) const { return dir.getChildFile (name).getFullPathName(); }
+};
+
 } // namespace test

@@ -4,7 +4,10 @@
 #include "editor/SettingsFile.h"
 #include "plugin/PluginProcessor.h"
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace test
 {
@@ -63,5 +66,44 @@ struct Window
 
     juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
 };
+
+/** The scales of the window's reference images (tests/editor/reference). 1.3 stands for a window dragged to any
+    size: its edges fall between physical pixels. */
+inline const std::array<float, 3> referenceScales { 1.0f, 2.0f, 1.3f };
+
+/** A reference scale as a test's name. */
+inline std::string scaleTestName (float scale)
+{
+    return scale == 1.0f ? "One" : scale == 2.0f ? "Two" : "OnePointThree";
+}
+
+/** How the reference images are made: the window at `scale` after a signal at the defaults
+    ("window-default-scale<scale>"), then after a change of curve, gain, boost, offset and mix
+    ("window-changed-scale<scale>"). Each picture is handed to `check` with its reference's name. */
+inline void
+snapshotAsTheReferences (float scale,
+                         const std::function<void (const juce::Image&, const juce::String&)>& check)
+{
+    const juce::String suffix = "scale" + juce::String (scale, scale == std::floor (scale) ? 0 : 1);
+    Window w (scale);
+    w.processor.prepareToPlay (48000.0, 512);
+
+    w.playAndRefresh();
+    check (w.snapshot(), "window-default-" + suffix);
+
+    const auto set = [&] (const char* id, float plain)
+    {
+        auto* parameter = w.processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    };
+    set ("type", 3.0f);
+    set ("gain", 6.0f);
+    set ("boost", 1.0f);
+    set ("offset", 0.25f);
+    set ("mix", 80.0f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    w.playAndRefresh();
+    check (w.snapshot(), "window-changed-" + suffix);
+}
 
 } // namespace test

@@ -6,12 +6,9 @@
 // which writes tests/editor/reference/*.png instead of comparing.
 
 #include "editor/Window.h"
-#include "plugin/ProcessorFixture.h"
 #include "widgets/Render.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace
 {
@@ -54,29 +51,8 @@ class WindowSnapshot : public ::testing::TestWithParam<float>
 
 TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
 {
-    const float scale = GetParam();
-    const juce::String suffix = "scale" + juce::String (scale, scale == std::floor (scale) ? 0 : 1);
-    test::Window w (scale);
-    w.processor.prepareToPlay (48000.0, 512);
-
-    w.playAndRefresh();
-    expectMatchesReference (w.snapshot(), "window-default-" + suffix);
-
-    const auto set = [&] (const char* id, float plain) { test::setPlain (w.processor, id, plain); };
-    set ("type", 3.0f);
-    set ("gain", 6.0f);
-    set ("boost", 1.0f);
-    set ("offset", 0.25f);
-    set ("mix", 80.0f);
-    test::pump (250);
-    w.playAndRefresh();
-    expectMatchesReference (w.snapshot(), "window-changed-" + suffix);
+    test::snapshotAsTheReferences (GetParam(), expectMatchesReference);
 }
 
-// 1.3 stands for a window dragged to any size: its edges fall between physical pixels.
-INSTANTIATE_TEST_SUITE_P (AtScale, WindowSnapshot, ::testing::Values (1.0f, 2.0f, 1.3f),
-                          [] (const auto& testInfo) {
-                              return testInfo.param == 1.0f   ? "One"
-                                     : testInfo.param == 2.0f ? "Two"
-                                                              : "OnePointThree";
-                          });
+INSTANTIATE_TEST_SUITE_P (AtScale, WindowSnapshot, ::testing::ValuesIn (test::referenceScales),
+                          [] (const auto& testInfo) { return test::scaleTestName (testInfo.param); });

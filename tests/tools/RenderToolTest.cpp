@@ -22,18 +22,7 @@ test::ToolRun runTool (const juce::StringArray& args)
     return test::runTool (VEXA_RENDER_EXE, args);
 }
 
-struct Folder
-{
-    juce::TemporaryFile temp;
-    juce::File dir;
-
-    Folder()
-        : dir (temp.getFile())
-    {
-        dir.createDirectory();
-    }
-    ~Folder() { dir.deleteRecursively(); }
-};
+using test::Folder;
 
 double rmsDb (const juce::AudioBuffer<float>& audio)
 {

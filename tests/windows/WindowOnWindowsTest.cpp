@@ -4,11 +4,11 @@
 // outlines come through GDI here (MinGW builds of JUCE have no DirectWrite) and through FreeType on Linux.
 
 #include "editor/Window.h"
-#include "plugin/ProcessorFixture.h"
 #include "widgets/Render.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -74,31 +74,11 @@ class WindowOnWindows : public ::testing::TestWithParam<float>
 
 TEST_P (WindowOnWindows, MatchesTheLinuxReferencesBeforeAndAfterAChange)
 {
-    const float scale = GetParam();
-    const juce::String suffix = "scale" + juce::String (scale, scale == std::floor (scale) ? 0 : 1);
-    test::Window w (scale);
-    w.processor.prepareToPlay (48000.0, 512);
-
-    w.playAndRefresh();
-    expectMatchesLinux (w.snapshot(), "window-default-" + suffix);
-
-    const auto set = [&] (const char* id, float plain) { test::setPlain (w.processor, id, plain); };
-    set ("type", 3.0f);
-    set ("gain", 6.0f);
-    set ("boost", 1.0f);
-    set ("offset", 0.25f);
-    set ("mix", 80.0f);
-    test::pump (250);
-    w.playAndRefresh();
-    expectMatchesLinux (w.snapshot(), "window-changed-" + suffix);
+    test::snapshotAsTheReferences (GetParam(), expectMatchesLinux);
 }
 
-INSTANTIATE_TEST_SUITE_P (AtScale, WindowOnWindows, ::testing::Values (1.0f, 2.0f, 1.3f),
-                          [] (const auto& testInfo) {
-                              return testInfo.param == 1.0f   ? "One"
-                                     : testInfo.param == 2.0f ? "Two"
-                                                              : "OnePointThree";
-                          });
+INSTANTIATE_TEST_SUITE_P (AtScale, WindowOnWindows, ::testing::ValuesIn (test::referenceScales),
+                          [] (const auto& testInfo) { return test::scaleTestName (testInfo.param); });
 
 // A host shows a plug-in's window as a child of a window of its own, and closes it by taking it off that window
 // and deleting it, while audio may still run.

@@ -91,20 +91,7 @@ test::ToolRun renderOnWindows (const juce::StringArray& args)
     return runOnWine (windowsRender(), windowsArgs);
 }
 
-struct Folder
-{
-    juce::TemporaryFile temp;
-    juce::File dir;
-
-    Folder()
-        : dir (temp.getFile())
-    {
-        dir.createDirectory();
-    }
-    ~Folder() { dir.deleteRecursively(); }
-
-    juce::String path (const char* name) const { return dir.getChildFile (name).getFullPathName(); }
-};
+using test::Folder;
 
 struct SampleDifference
 {
