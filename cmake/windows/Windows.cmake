@@ -30,7 +30,8 @@ function(vexa_add_windows_tests)
     add_executable(vexa-windows-tests
         tests/TestMain.cpp
         tests/windows/WindowOnWindowsTest.cpp
-        tests/windows/SettingsOnWindowsTest.cpp)
+        tests/windows/SettingsOnWindowsTest.cpp
+        tests/windows/CrashOnWindowsTest.cpp)
     target_include_directories(vexa-windows-tests PRIVATE tests)
     target_link_libraries(vexa-windows-tests PRIVATE vexa_core GTest::gtest)
     target_compile_definitions(vexa-windows-tests PRIVATE VEXA_TESTS_HOLD_EMBEDDED_FONTS=1)

@@ -357,6 +357,20 @@ TEST (EditorOnWine, OpensThroughTheVst3WhileRendering)
     EXPECT_TRUE (run.output.contains ("editor:  open")) << run.output;
 }
 
+// A Windows program that crashes ends with a failure at once: Wine's crash dialog, which would wait for a click
+// until the test's time-out, is off in every prefix scripts/windows/wine makes.
+TEST (WineLauncher, ACrashingProgramFailsAtOnce)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto run =
+        runOnWine (windowsTests(), { "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=CrashOnWindows.DISABLED_WritesThroughANullPointer" });
+    EXPECT_NE (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("Unhandled page fault")) << run.output;
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 30000u);
+}
+
 // The tests built into the Windows test program, run on Windows (Wine) itself.
 class OnWindows : public ::testing::Test
 {
