@@ -58,7 +58,6 @@ function(vexa_add_windows_package)
     file(GLOB image_library_licences "${VEXA_WINDOWS_DEPS}/licenses/*")
     list(APPEND files ${image_library_licences})
 
-    set(VEXA_WINDOWS_ZIP "${CMAKE_BINARY_DIR}/zyl-vexa-${PROJECT_VERSION}-win64.zip" PARENT_SCOPE)
     set(zip "${CMAKE_BINARY_DIR}/zyl-vexa-${PROJECT_VERSION}-win64.zip")
     set(install_text "${CMAKE_SOURCE_DIR}/packaging/windows/INSTALL.txt.in")
     add_custom_command(OUTPUT "${zip}"

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P (AtScale, WindowOnWindows, ::testing::ValuesIn (test::r
                           [] (const auto& testInfo) { return test::scaleTestName (testInfo.param); });
 
 // A host shows a plug-in's window as a child of a window of its own, and closes it by taking it off that window
-// and deleting it, while audio may still run.
+// and deleting it.
 TEST (WindowOnWindows, OpensInAHostWindowPaintsAndCloses)
 {
     ThisPluginAudioProcessor processor;

@@ -1,4 +1,4 @@
-// The Windows build (scripts/build-windowsRun) run under Wine, against the Linux build of the same sources: the
+// The Windows build (scripts/build-windows) run under Wine, against the Linux build of the same sources: the
 // plug-in and the render tool built with MinGW-w64, the zip a Windows user installs, renders of the same signal
 // and settings, states saved on one system and restored on the other, and the tests that run on Windows itself
 // (the window's pixels, the settings file). Without a Windows build these skip, unless
@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "RunTool.h"
 #include "common/FactoryPresets.h"
+#include "host/HostedTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ juce::File windowsZip()
     {                                                                                                        \
         if (juce::SystemStats::getEnvironmentVariable ("VEXA_REQUIRE_WINDOWS_BUILD", {}).isNotEmpty())       \
             FAIL() << "no Windows build at " << windowsBuild().getFullPathName()                             \
-                   << " (scripts/build-windowsRun makes it)";                                                \
-        GTEST_SKIP() << "no Windows build (scripts/build-windowsRun makes it)";                              \
+                   << " (scripts/build-windows makes it)";                                                   \
+        GTEST_SKIP() << "no Windows build (scripts/build-windows makes it)";                                 \
     }
 
 // The tests' own Wine prefix: a Windows user profile and registry of their own. Its user's name is not ASCII,
@@ -68,8 +69,10 @@ juce::String onWindows (const juce::File& file)
 test::ToolRun runOnWine (const juce::File& program, const juce::StringArray& args,
                          const juce::StringArray& environment = {}, int timeoutMs = 300000)
 {
+    // Wine passes arguments and file names from the Unix side in the locale's encoding: UTF-8, whatever the
+    // test run's own locale is.
     juce::StringArray command { "/usr/bin/env", "WINEPREFIX=" + winePrefix().getFullPathName(),
-                                "USER=" + wineUser, "LOGNAME=" + wineUser };
+                                "USER=" + wineUser, "LOGNAME=" + wineUser, "LANG=C.UTF-8" };
     command.addArray (environment);
     command.add (juce::File (VEXA_SOURCE_DIR).getChildFile ("scripts/windows/wine").getFullPathName());
     command.add (program.getFullPathName());
@@ -93,26 +96,6 @@ test::ToolRun renderOnWindows (const juce::StringArray& args)
 
 using test::Folder;
 
-struct SampleDifference
-{
-    int samples = 0;
-    float largest = 0.0f;
-};
-
-SampleDifference differenceOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    SampleDifference d;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        for (int n = 0; n < a.getNumSamples(); ++n)
-        {
-            const float delta = std::abs (a.getSample (ch, n) - b.getSample (ch, n));
-            if (a.getSample (ch, n) != b.getSample (ch, n))
-                ++d.samples;
-            d.largest = std::max (d.largest, delta);
-        }
-    return d;
-}
-
 // Both renders exist, have the same shape and every sample equal.
 void expectSameAudio (const juce::String& linuxFile, const juce::String& windowsFile,
                       const juce::String& what)
@@ -123,8 +106,7 @@ void expectSameAudio (const juce::String& linuxFile, const juce::String& windows
     ASSERT_EQ (windowsAudio.getNumChannels(), linuxAudio.getNumChannels()) << what;
     ASSERT_EQ (windowsAudio.getNumSamples(), linuxAudio.getNumSamples()) << what;
     EXPECT_GT (linuxAudio.getMagnitude (0, linuxAudio.getNumSamples()), 0.01f) << what;
-    const auto d = differenceOf (linuxAudio, windowsAudio);
-    EXPECT_EQ (d.samples, 0) << what << ": largest difference " << d.largest;
+    EXPECT_TRUE (host::identical (linuxAudio, windowsAudio)) << what;
 }
 
 juce::String lineStarting (const juce::String& output, const juce::String& start)
@@ -321,31 +303,45 @@ TEST (StateOnWine, ASavedStateRestoresOnTheOtherSystemWithTheSameSound)
     const auto saved = renderOnWindows (save);
     ASSERT_EQ (saved.exitCode, 0) << saved.output;
 
-    for (const auto* file : { "linux.vstpreset", "windows.vstpreset" })
+    // Each file, loaded on both systems, with settings it was saved with as the host reads them back.
+    const std::vector<std::pair<const char*, juce::StringArray>> files {
+        { "linux.vstpreset", { "Type          Sin Clip", "Mix           70", "Oversampling  x8" } },
+        { "windows.vstpreset", { "Active        Off", "Type          Soft Clip", "Boost         x2" } },
+    };
+    for (const auto& [file, savedSettings] : files)
     {
         const juce::StringArray load { "-l", "1", "--preset", folder.path (file) };
         auto onLinux = load;
-        onLinux.addArray ({ "-o", folder.path ("on-linuxRun.wav") });
+        onLinux.addArray ({ "-o", folder.path ("on-linux.wav") });
         auto onWindows = load;
-        onWindows.addArray ({ "-o", folder.path ("on-windowsRun.wav") });
+        onWindows.addArray ({ "-o", folder.path ("on-windows.wav") });
 
         const auto linuxRun = renderOnLinux (onLinux);
         ASSERT_EQ (linuxRun.exitCode, 0) << file << ": " << linuxRun.output;
         const auto windowsRun = renderOnWindows (onWindows);
         ASSERT_EQ (windowsRun.exitCode, 0) << file << ": " << windowsRun.output;
-        // Both hosts read back the settings saved.
+        for (const auto& setting : savedSettings)
+            EXPECT_TRUE (linuxRun.output.contains (setting)) << file << ": " << setting << "\n"
+                                                             << linuxRun.output;
+        // Both hosts read back the same settings.
         for (const auto* name : { "Active ", "Type ", "Gain ", "Boost ", "Offset ", "Mix ", "Output ",
                                   "Auto ", "Oversampling " })
             expectSameLine (linuxRun.output, windowsRun.output, name, file);
-        expectSameAudio (folder.path ("on-linuxRun.wav"), folder.path ("on-windowsRun.wav"), file);
+        expectSameAudio (folder.path ("on-linux.wav"), folder.path ("on-windows.wav"), file);
     }
-    // The settings each file was saved with, as the other system reads them.
-    const auto linuxSettings = renderOnWindows (
-        { "-l", "1", "--preset", folder.path ("linux.vstpreset"), "-o", folder.path ("a.wav") });
-    EXPECT_TRUE (lineStarting (linuxSettings.output, "Type ").endsWith ("Sin Clip")) << linuxSettings.output;
-    EXPECT_TRUE (lineStarting (linuxSettings.output, "Oversampling ").endsWith ("x8"))
-        << linuxSettings.output;
-    EXPECT_TRUE (lineStarting (linuxSettings.output, "Mix ").contains ("70")) << linuxSettings.output;
+}
+
+// Windows users name files in any script: the tools take their arguments from Windows' wide command line, so a
+// name outside the system's code page (here "ĸ", which Windows-1252 lacks) reaches the file system whole.
+TEST (RenderOnWine, WritesToAFileNamedOutsideTheCodePage)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    Folder folder;
+    const auto out =
+        folder.dir.getChildFile (juce::String::fromUTF8 ("Zo\xc3\xab \xc3\x85gren \xc4\xb8.wav"));
+    const auto run = renderOnWindows ({ "-q", "-l", "0.2", "-o", out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_GT (test::readAudioFile (out).getNumSamples(), 9000);
 }
 
 TEST (EditorOnWine, OpensThroughTheVst3WhileRendering)
