@@ -20,11 +20,22 @@ void MixProcessor::process (juce::dsp::AudioBlock<float>& dry,
     update();
 
     auto* dry0 = dry.getChannelPointer (0);
-    auto* dry1 = dry.getChannelPointer (1);
     const auto* wet0 = wet.getChannelPointer (0);
-    const auto* wet1 = wet.getChannelPointer (1);
     const auto numSamples = dry.getNumSamples();
 
+    if (dry.getNumChannels() < 2 || wet.getNumChannels() < 2)
+    {
+        // A mono track: the same ramp and arithmetic as channel 0 of a stereo one.
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const float m = juce::jlimit (0.0f, 1.0f, ramp.getNextValue());
+            dry0[i] = (1.0f - m) * dry0[i] + m * wet0[i];
+        }
+        return;
+    }
+
+    auto* dry1 = dry.getChannelPointer (1);
+    const auto* wet1 = wet.getChannelPointer (1);
     for (size_t i = 0; i < numSamples; ++i)
     {
         const float m = juce::jlimit (0.0f, 1.0f, ramp.getNextValue());

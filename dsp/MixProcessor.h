@@ -5,7 +5,7 @@
 namespace my
 {
 
-/** Linear dry/wet blend of two two-channel blocks with a 100 ms ramp on the wet proportion. */
+/** Linear dry/wet blend of two one- or two-channel blocks with a 100 ms ramp on the wet proportion. */
 class MixProcessor : public DspProcessorBase
 {
 public:
@@ -22,7 +22,8 @@ public:
     // The blend takes two blocks; the single-block hooks of the base stay available and do nothing.
     using DspProcessorBase::process;
 
-    /** Writes the blend into channels 0 and 1 of `dry`; `wet` must hold at least as many samples. */
+    /** Writes the blend into channels 0 and 1 of `dry` (channel 0 alone when either block has one); `wet`
+        must hold at least as many samples. */
     void process (juce::dsp::AudioBlock<float>& dry, const juce::dsp::AudioBlock<float>& wet) noexcept;
 
     bool isSmoothing() const noexcept { return ramp.isSmoothing(); }

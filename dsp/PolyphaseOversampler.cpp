@@ -98,6 +98,14 @@ void clear (std::vector<PolyphaseOversampler::Filter>& filters) noexcept
         filter.delay = {};
     }
 }
+
+// The channels a block offers the oversampler: one or two.
+template <typename Block>
+int channelsOf (const Block& block) noexcept
+{
+    return (int) juce::jmin (block.getNumChannels(), (size_t) 2);
+}
+
 } // namespace
 
 PolyphaseOversampler::Kernel PolyphaseOversampler::defaultKernel() noexcept
@@ -146,6 +154,7 @@ void PolyphaseOversampler::initProcessing (size_t maxBaseSamples)
         const bool needed = kernelInUse == Kernel::portable || &buffer == &stageOutput.back();
         buffer.setSize (2, needed ? static_cast<int> (samples) : 0, false, false, false);
     }
+    discarded.assign (kernelInUse == Kernel::vectorised ? maxBaseSamples : 0, 0.0f);
     ready = true;
     reset();
 }
@@ -167,12 +176,16 @@ PolyphaseOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>
         return {};
 
     const auto numSamples = juce::jmin (input.getNumSamples(), maxSamples);
+    if (channelsOf (input) == 0)
+        return {};
     if (kernelInUse == Kernel::vectorised)
         upVectorised (input, numSamples);
     else
         upPortable (input, numSamples);
 
-    return juce::dsp::AudioBlock<float> (stageOutput.back()).getSubBlock (0, numSamples * factor);
+    return juce::dsp::AudioBlock<float> (stageOutput.back())
+        .getSubsetChannelBlock (0, (size_t) channelsOf (input))
+        .getSubBlock (0, numSamples * factor);
 }
 
 void PolyphaseOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept
@@ -181,6 +194,8 @@ void PolyphaseOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& out
         return;
 
     const auto numSamples = juce::jmin (output.getNumSamples(), maxSamples);
+    if (channelsOf (output) == 0)
+        return;
     if (kernelInUse == Kernel::vectorised)
         downVectorised (output, numSamples);
     else
@@ -203,6 +218,7 @@ void PolyphaseOversampler::snapStatesToZero (std::vector<Filter>& filters) noexc
 void PolyphaseOversampler::upPortable (const juce::dsp::AudioBlock<const float>& input,
                                        size_t numSamples) noexcept
 {
+    const int channels = channelsOf (input);
     for (size_t stage = 0; stage < upFilters.size(); ++stage)
     {
         auto& filter = upFilters[stage];
@@ -210,7 +226,7 @@ void PolyphaseOversampler::upPortable (const juce::dsp::AudioBlock<const float>&
         auto* states = filter.states.data();
         const int direct = filter.directSections, delayed = filter.delayedSections;
 
-        for (int channel = 0; channel < 2; ++channel)
+        for (int channel = 0; channel < channels; ++channel)
         {
             const float* samples = stage == 0 ? input.getChannelPointer ((size_t) channel)
                                               : stageOutput[stage - 1].getReadPointer (channel);
@@ -248,6 +264,7 @@ void PolyphaseOversampler::upPortable (const juce::dsp::AudioBlock<const float>&
 
 void PolyphaseOversampler::downPortable (juce::dsp::AudioBlock<float>& output, size_t numSamples) noexcept
 {
+    const int channels = channelsOf (output);
     // From the last stage down: each writes its result into the buffer of the stage below, the first into
     // `output`.
     for (size_t stage = downFilters.size(); stage-- > 0;)
@@ -258,7 +275,7 @@ void PolyphaseOversampler::downPortable (juce::dsp::AudioBlock<float>& output, s
         const int direct = filter.directSections, delayed = filter.delayedSections;
         const auto stageSamples = numSamples << stage; // this stage's output samples
 
-        for (int channel = 0; channel < 2; ++channel)
+        for (int channel = 0; channel < channels; ++channel)
         {
             const float* in = stageOutput[stage].getReadPointer (channel);
             float* out = stage == 0 ? output.getChannelPointer ((size_t) channel)
@@ -497,8 +514,9 @@ void PolyphaseOversampler::upVectorised (const juce::dsp::AudioBlock<const float
                                          size_t numSamples) noexcept
 {
     auto& out = stageOutput.back();
+    // One channel runs in the lanes of both: the SSE register holds four lanes whatever is in them.
     const auto* left = input.getChannelPointer (0);
-    const auto* right = input.getChannelPointer (1);
+    const auto* right = channelsOf (input) > 1 ? input.getChannelPointer (1) : left;
     auto* outLeft = out.getWritePointer (0);
     auto* outRight = out.getWritePointer (1);
 
@@ -512,10 +530,12 @@ void PolyphaseOversampler::upVectorised (const juce::dsp::AudioBlock<const float
 void PolyphaseOversampler::downVectorised (juce::dsp::AudioBlock<float>& output, size_t numSamples) noexcept
 {
     const auto& in = stageOutput.back();
+    const bool stereo = channelsOf (output) > 1;
     const auto* left = in.getReadPointer (0);
-    const auto* right = in.getReadPointer (1);
+    const auto* right = stereo ? in.getReadPointer (1) : left;
     auto* outLeft = output.getChannelPointer (0);
-    auto* outRight = output.getChannelPointer (1);
+    // With one channel the second pair of lanes computes the same samples again, into a buffer no one reads.
+    auto* outRight = stereo ? output.getChannelPointer (1) : discarded.data();
 
     withStages (
         downFilters.size(), [&] (auto stages)

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-/** Two-channel oversampling by 2^e through e cascaded 2x stages of half-band polyphase IIR filters, giving the
+/** One- or two-channel oversampling by 2^e through e cascaded 2x stages of half-band polyphase IIR filters, giving the
     output of juce::dsp::Oversampling<float> (filterHalfBandPolyphaseIIR, maximum quality, fractional latency)
     bit for bit, in about a third of its time.
 
@@ -46,11 +46,13 @@ public:
     size_t getOversamplingFactor() const noexcept { return factor; }
     Kernel kernel() const noexcept { return kernelInUse; }
 
-    /** Up-samples both channels of `input` (at most the prepared number of samples; more are ignored) into the
-        oversampler's own buffer and returns it; empty before initProcessing. */
+    /** Up-samples channels 0 and 1 of `input` (at most the prepared number of samples; more are ignored) into
+        the oversampler's own buffer and returns it, with as many channels as `input` has, one or two; empty
+        before initProcessing. A one-channel block gives the samples a two-channel block gives its channel 0. */
     juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept;
 
-    /** Down-samples the buffer's first `output.getNumSamples()` x factor samples into `output`. */
+    /** Down-samples the buffer's first `output.getNumSamples()` x factor samples into `output`'s one or two
+        channels. */
     void processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept;
 
     static constexpr int maxStages = 4;
@@ -86,6 +88,8 @@ private:
     float latency = 0.0f;
     std::vector<Filter> upFilters, downFilters;        // one per stage, from the base rate upwards
     std::vector<juce::AudioBuffer<float>> stageOutput; // each stage's output (the portable kernel uses all)
+    std::vector<float>
+        discarded; // where the vectorised kernel writes the unused lanes of a one-channel block
     size_t maxSamples = 0;
     bool ready = false;
 };

@@ -153,7 +153,9 @@ void SectionShaperProcessor::process (const juce::dsp::ProcessContextReplacing<f
     if (! active)
         return;
 
-    const auto& block = context.getOutputBlock();
+    // One channel (a mono track) or two; a third would have no scratch room.
+    const auto& block = context.getOutputBlock().getSubsetChannelBlock (
+        0, juce::jmin (context.getOutputBlock().getNumChannels(), (size_t) 2));
     const auto numSamples =
         juce::jmin (block.getNumSamples(), static_cast<size_t> (dryBuffer.getNumSamples()));
 
@@ -187,7 +189,7 @@ void runSettled (juce::dsp::AudioBlock<float> block, float drive, float bias, fl
     const auto numSamples = block.getNumSamples();
     const float dryShare = 1.0f - mix;
 
-    for (size_t channel = 0; channel < 2; ++channel)
+    for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
     {
         auto* samples = block.getChannelPointer (channel);
         for (size_t i = 0; i < numSamples; ++i)
@@ -232,14 +234,14 @@ void SectionShaperProcessor::processSettled (juce::dsp::AudioBlock<float> block)
 void SectionShaperProcessor::processChunk (juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto numSamples = block.getNumSamples();
-    auto twoChannels = block.getSubsetChannelBlock (0, 2);
+    const auto numChannels = block.getNumChannels();
 
-    juce::dsp::AudioBlock<float> dry (dryBuffer);
-    juce::dsp::AudioBlock<float> wet (wetBuffer);
+    auto dry = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, numChannels);
+    auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubsetChannelBlock (0, numChannels);
     dry = dry.getSubBlock (0, numSamples);
     wet = wet.getSubBlock (0, numSamples);
 
-    dry.copyFrom (twoChannels);
+    dry.copyFrom (block);
 
     const juce::dsp::ProcessContextReplacing<float> context (block);
     inputGain.process (context);
@@ -248,9 +250,9 @@ void SectionShaperProcessor::processChunk (juce::dsp::AudioBlock<float> block) n
     waveShaper.process (context);
     compensationGain.process (context);
 
-    wet.copyFrom (twoChannels);
+    wet.copyFrom (block);
     mixer.process (dry, wet);
-    twoChannels.copyFrom (dry);
+    block.copyFrom (dry);
 
     outputGain.process (context);
 }

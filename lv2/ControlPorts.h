@@ -8,18 +8,25 @@
 namespace vexa::lv2
 {
 
-/** The LV2 plug-in's ports, in index order: one control input per parameter (in the parameters' order, so that a
-    parameter's index is its port's), the latency output, then the stereo audio input and output. */
+/** The LV2 plug-ins' ports, in index order: one control input per parameter (in the parameters' order, so that a
+    parameter's index is its port's), the latency output, then the audio inputs and the audio outputs: a left
+    and a right each for the stereo plug-in, one each for the mono one. */
 namespace port
 {
 inline constexpr uint32_t firstControl = 0;
 inline constexpr uint32_t controlCount = 9;
 inline constexpr uint32_t latency = firstControl + controlCount;
-inline constexpr uint32_t inputLeft = latency + 1;
-inline constexpr uint32_t inputRight = inputLeft + 1;
-inline constexpr uint32_t outputLeft = inputRight + 1;
-inline constexpr uint32_t outputRight = outputLeft + 1;
-inline constexpr uint32_t count = outputRight + 1;
+inline constexpr uint32_t firstInput = latency + 1;
+
+/** Where the audio ports of a plug-in with `channels` channels (1 or 2) start, and where its ports end. */
+constexpr uint32_t firstOutput (uint32_t channels)
+{
+    return firstInput + channels;
+}
+constexpr uint32_t count (uint32_t channels)
+{
+    return firstOutput (channels) + channels;
+}
 } // namespace port
 
 /** One parameter as an LV2 control input port: its values are the parameter's own (dB, %, a choice's index,

@@ -69,11 +69,20 @@ int blockSizeFrom (const LV2_Feature* const* features)
 }
 } // namespace
 
-Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features)
+Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features, uint32_t channelCount)
     : rate (sampleRate)
     , blockSize (blockSizeFrom (features))
+    , channels (juce::jlimit (1u, 2u, channelCount))
     , audioProcessor (std::make_unique<ThisPluginAudioProcessor>())
 {
+    if (channels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        audioProcessor->setBusesLayout (mono);
+    }
+
     for (const auto& control : controlPorts())
     {
         parameters[control.index - port::firstControl] = audioProcessor->apvts.getParameter (control.symbol);
@@ -81,7 +90,7 @@ Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features)
             oversamplingControl = control.index - port::firstControl;
     }
     lastControlValue.fill (std::numeric_limits<float>::quiet_NaN());
-    scratch.setSize (2, blockSize);
+    scratch.setSize ((int) channels, blockSize);
 }
 
 void Lv2Plugin::connect (uint32_t index, void* data) noexcept
@@ -90,10 +99,10 @@ void Lv2Plugin::connect (uint32_t index, void* data) noexcept
         controls[index - port::firstControl] = static_cast<const float*> (data);
     else if (index == port::latency)
         latencyOut = static_cast<float*> (data);
-    else if (index == port::inputLeft || index == port::inputRight)
-        inputs[index - port::inputLeft] = static_cast<const float*> (data);
-    else if (index == port::outputLeft || index == port::outputRight)
-        outputs[index - port::outputLeft] = static_cast<float*> (data);
+    else if (index >= port::firstInput && index < port::firstOutput (channels))
+        inputs[index - port::firstInput] = static_cast<const float*> (data);
+    else if (index >= port::firstOutput (channels) && index < port::count (channels))
+        outputs[index - port::firstOutput (channels)] = static_cast<float*> (data);
 }
 
 void Lv2Plugin::activate()
@@ -158,7 +167,7 @@ void Lv2Plugin::run (uint32_t numSamples) noexcept
     for (uint32_t start = 0; start < numSamples; start += (uint32_t) blockSize)
     {
         const int count = (int) std::min<uint32_t> ((uint32_t) blockSize, numSamples - start);
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < (int) channels; ++ch)
         {
             if (inputs[(size_t) ch] != nullptr)
                 std::memcpy (scratch.getWritePointer (ch), inputs[(size_t) ch] + start,
@@ -167,10 +176,10 @@ void Lv2Plugin::run (uint32_t numSamples) noexcept
                 scratch.clear (ch, 0, count);
         }
 
-        juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), 2, count);
+        juce::AudioBuffer<float> block (scratch.getArrayOfWritePointers(), (int) channels, count);
         audioProcessor->processBlock (block, noMidi);
 
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < (int) channels; ++ch)
             if (outputs[(size_t) ch] != nullptr)
                 std::memcpy (outputs[(size_t) ch] + start, scratch.getReadPointer (ch),
                              sizeof (float) * (size_t) count);

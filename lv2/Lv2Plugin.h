@@ -22,8 +22,9 @@ public:
     static constexpr int defaultBlockSize = 4096;
 
     /** Reads the host's features: the maximum (or nominal) block size from the options, when the host gives
-        the options and urid:map, in any integer atom type and size. */
-    Lv2Plugin (double sampleRate, const LV2_Feature* const* features);
+        the options and urid:map, in any integer atom type and size. `channels` is 2 for the stereo plug-in
+        and 1 for the mono one, whose processor then runs its mono layout. */
+    Lv2Plugin (double sampleRate, const LV2_Feature* const* features, uint32_t channels = 2);
 
     void connect (uint32_t portIndex, void* data) noexcept;
     void activate();
@@ -41,6 +42,7 @@ private:
 
     double rate;
     int blockSize = defaultBlockSize;
+    uint32_t channels = 2;
     std::unique_ptr<ThisPluginAudioProcessor> audioProcessor;
     std::array<juce::RangedAudioParameter*, port::controlCount> parameters {};
     size_t oversamplingControl = 0;

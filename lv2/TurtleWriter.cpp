@@ -61,33 +61,46 @@ juce::String controlPort (const ControlPort& port)
     return text;
 }
 
-// An audio port as a channel of the stereo input or output group, so that hosts see two stereo buses.
-juce::String audioPort (const juce::String& uri, uint32_t index, bool input, bool left)
+// An audio port as a channel of the input or output group, so that hosts see a stereo (or mono) bus each way.
+juce::String audioPort (const juce::String& uri, uint32_t index, bool input, uint32_t channels,
+                        uint32_t channel)
 {
-    const juce::String side = left ? "left" : "right", direction = input ? "in" : "out";
+    const juce::String direction = input ? "in" : "out", label = input ? "Input" : "Output";
+    const bool mono = channels == 1;
+    const juce::String side = mono ? "center" : channel == 0 ? "left" : "right";
     juce::String text;
     text << "\t\ta lv2:" << (input ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n"
          << "\t\tlv2:index " << (int) index << " ;\n"
-         << "\t\tlv2:symbol " << turtleString (direction + "_" + side) << " ;\n"
-         << "\t\tlv2:name "
-         << turtleString ((input ? "Input " : "Output ") + juce::String (left ? "Left" : "Right")) << " ;\n"
+         << "\t\tlv2:symbol " << turtleString (mono ? direction : direction + "_" + side) << " ;\n"
+         << "\t\tlv2:name " << turtleString (mono ? label : label + (channel == 0 ? " Left" : " Right"))
+         << " ;\n"
          << "\t\tpg:group <" << uri << ":" << direction << "> ;\n"
          << "\t\tlv2:designation pg:" << side;
     return text;
 }
 } // namespace
 
+juce::String TurtleWriter::pluginFile() const
+{
+    return channels == 1 ? "zyl-vexa-mono.ttl" : "zyl-vexa.ttl";
+}
+
 juce::String TurtleWriter::manifest() const
 {
-    juce::String text (prefixes);
+    return juce::String (prefixes) + manifestEntries();
+}
+
+juce::String TurtleWriter::manifestEntries() const
+{
+    juce::String text;
     text << "<" << uri << ">\n"
          << "\ta lv2:Plugin ;\n"
          << "\tlv2:binary <" << juce::URL::addEscapeChars (binary, false) << "> ;\n"
-         << "\trdfs:seeAlso <" << pluginFile << "> .\n\n"
+         << "\trdfs:seeAlso <" << pluginFile() << "> .\n\n"
          << "<" << uri << ":ui>\n"
          << "\ta ui:X11UI ;\n"
          << "\tui:binary <" << juce::URL::addEscapeChars (binary, false) << "> ;\n"
-         << "\trdfs:seeAlso <" << pluginFile << "> .\n";
+         << "\trdfs:seeAlso <" << pluginFile() << "> .\n";
     return text;
 }
 
@@ -118,16 +131,16 @@ juce::String TurtleWriter::plugin() const
                + "\t\tlv2:designation lv2:latency ;\n"
                + "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer , pprop:notOnGUI ;\n"
                + "\t\tunits:unit units:frame");
-    ports.add (audioPort (uri, port::inputLeft, true, true));
-    ports.add (audioPort (uri, port::inputRight, true, false));
-    ports.add (audioPort (uri, port::outputLeft, false, true));
-    ports.add (audioPort (uri, port::outputRight, false, false));
+    for (uint32_t channel = 0; channel < channels; ++channel)
+        ports.add (audioPort (uri, port::firstInput + channel, true, channels, channel));
+    for (uint32_t channel = 0; channel < channels; ++channel)
+        ports.add (audioPort (uri, port::firstOutput (channels) + channel, false, channels, channel));
     text << ports.joinIntoString ("\n\t] , [\n") << "\n\t] .\n\n";
 
     for (const auto& [direction, kind, label] :
          { std::tuple { "in", "InputGroup", "Input" }, std::tuple { "out", "OutputGroup", "Output" } })
         text << "<" << uri << ":" << direction << ">\n"
-             << "\ta pg:" << kind << " , pg:StereoGroup ;\n"
+             << "\ta pg:" << kind << " , pg:" << (channels == 1 ? "MonoGroup" : "StereoGroup") << " ;\n"
              << "\tlv2:symbol " << turtleString (direction) << " ;\n"
              << "\tlv2:name " << turtleString (label) << " .\n\n";
 
@@ -144,10 +157,19 @@ juce::String TurtleWriter::plugin() const
     return text;
 }
 
-bool TurtleWriter::write (const juce::File& bundle, juce::String& error) const
+bool TurtleWriter::write (const juce::File& bundle, const std::vector<TurtleWriter>& plugins,
+                          juce::String& error)
 {
-    for (const auto& [file, content] : { std::pair { juce::String ("manifest.ttl"), manifest() },
-                                         std::pair { juce::String (pluginFile), plugin() } })
+    juce::String manifest (prefixes);
+    std::vector<std::pair<juce::String, juce::String>> files;
+    for (size_t i = 0; i < plugins.size(); ++i)
+    {
+        manifest << (i > 0 ? "\n" : "") << plugins[i].manifestEntries();
+        files.emplace_back (plugins[i].pluginFile(), plugins[i].plugin());
+    }
+    files.emplace_back ("manifest.ttl", manifest);
+
+    for (const auto& [file, content] : files)
         if (! bundle.getChildFile (file).replaceWithText (content, false, false, "\n"))
         {
             error = "cannot write " + bundle.getChildFile (file).getFullPathName();

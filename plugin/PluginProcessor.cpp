@@ -70,9 +70,11 @@ const juce::String ThisPluginAudioProcessor::getProgramName (int)
 
 bool ThisPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    // The chain reads and writes exactly two channels.
-    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    // The chain runs on one channel or two. A mono input may feed a stereo output (both sides get the one
+    // channel); a stereo input is never folded down to mono, and nothing else is offered.
+    const auto in = layouts.getMainInputChannelSet(), out = layouts.getMainOutputChannelSet();
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    return (in == mono && (out == mono || out == stereo)) || (in == stereo && out == stereo);
 }
 
 void ThisPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -114,25 +116,45 @@ void ThisPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const int numSamples = buffer.getNumSamples();
     clearSurplusOutputs (buffer);
 
-    if (preparedBlockSize <= 0 || buffer.getNumChannels() < 2)
+    const int channels = chainChannels (buffer);
+    if (preparedBlockSize <= 0 || channels == 0)
         return;
 
-    bypassDelay.remember (buffer);
+    // The chain runs on the input's channels only: a mono track costs one channel, and a mono input feeding a
+    // stereo output is copied to the second side at the end.
+    juce::AudioBuffer<float> chain (buffer.getArrayOfWritePointers(), channels, numSamples);
+    bypassDelay.remember (chain);
 
     // A host may send more samples than it prepared for; the oversamplers and scratch buffers hold only the
     // prepared size, so such a block is processed in slices of that size.
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
-        juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), 2, start,
+        juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), channels, start,
                                         juce::jmin (preparedBlockSize, numSamples - start));
         processSlice (slice);
     }
+
+    copyMonoToBothSides (buffer, channels);
 }
 
 void ThisPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     clearSurplusOutputs (buffer);
-    bypassDelay.process (buffer, getLatencySamples());
+    const int channels = chainChannels (buffer);
+    juce::AudioBuffer<float> chain (buffer.getArrayOfWritePointers(), channels, buffer.getNumSamples());
+    bypassDelay.process (chain, getLatencySamples());
+    copyMonoToBothSides (buffer, channels);
+}
+
+int ThisPluginAudioProcessor::chainChannels (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    return juce::jmin (2, getTotalNumInputChannels(), buffer.getNumChannels());
+}
+
+void ThisPluginAudioProcessor::copyMonoToBothSides (juce::AudioBuffer<float>& buffer, int channels) noexcept
+{
+    if (channels == 1 && getTotalNumOutputChannels() > 1 && buffer.getNumChannels() > 1)
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
 void ThisPluginAudioProcessor::clearSurplusOutputs (juce::AudioBuffer<float>& buffer) const noexcept
@@ -143,11 +165,16 @@ void ThisPluginAudioProcessor::clearSurplusOutputs (juce::AudioBuffer<float>& bu
 
 void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) noexcept
 {
+    // The meters show a mono track's one channel on both bars.
+    float* const metered[] = { buffer.getWritePointer (0),
+                               buffer.getWritePointer (buffer.getNumChannels() > 1 ? 1 : 0) };
+    const juce::AudioBuffer<float> meterView (metered, 2, buffer.getNumSamples());
+
     if (editorOpen.load (std::memory_order_relaxed))
     {
         inputRange.update (buffer);
         for (auto& meter : inputMeters)
-            meter.process (buffer);
+            meter.process (meterView);
     }
 
     const bool inputNonFinite = containsNonFinite (buffer);
@@ -182,7 +209,7 @@ void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) n
 
     if (editorOpen.load (std::memory_order_relaxed))
         for (auto& meter : outputMeters)
-            meter.process (buffer);
+            meter.process (meterView);
 }
 
 juce::AudioProcessorEditor* ThisPluginAudioProcessor::createEditor()

@@ -86,6 +86,10 @@ public:
 private:
     void processSlice (juce::AudioBuffer<float>& slice) noexcept;
     void clearSurplusOutputs (juce::AudioBuffer<float>& buffer) const noexcept;
+    /** The channels the chain runs on: the input's, one or two, as far as the buffer holds them. */
+    int chainChannels (const juce::AudioBuffer<float>& buffer) const noexcept;
+    /** After a mono input has been processed, gives a stereo output's second side the same samples. */
+    void copyMonoToBothSides (juce::AudioBuffer<float>& buffer, int channels) noexcept;
     void replaceNonFiniteParameterValues (juce::ValueTree& tree) const;
     static bool containsNonFinite (const juce::AudioBuffer<float>& buffer) noexcept;
     static void replaceNonFinite (juce::AudioBuffer<float>& buffer) noexcept;

@@ -267,21 +267,24 @@ Outcome ArdourHost::runPastArdourFaults (const juce::StringArray& commands,
 juce::File ArdourHost::makeSession (const juce::String& name, const juce::File& audio,
                                     std::vector<Outcome>& ardourFaults)
 {
+    const auto content = test::readAudioFile (audio);
     const auto dir = folder.getChildFile ("sessions").getChildFile (name);
     const auto outcome =
-        runPastArdourFaults ({ "create", dir.getFullPathName(), name, "save", "close" }, ardourFaults);
+        runPastArdourFaults ({ "create", dir.getFullPathName(), name,
+                               content.getNumChannels() == 1 ? "mono" : "stereo", "save", "close" },
+                             ardourFaults);
     const auto session = dir.getChildFile (name + ".ardour");
     if (! outcome.finished() || ! session.existsAsFile())
         return {};
 
-    const auto samples = test::readAudioFile (audio).getNumSamples();
+    const auto samples = content.getNumSamples();
     juce::String error;
-    if (samples == 0 || ! embedAudioFile (session, audio, samples, error))
+    if (samples == 0 || ! embedAudioFile (session, audio, samples, content.getNumChannels(), error))
         return {};
     return dir;
 }
 
-bool embedAudioFile (const juce::File& session, const juce::File& audio, juce::int64 samples,
+bool embedAudioFile (const juce::File& session, const juce::File& audio, juce::int64 samples, int channels,
                      juce::String& error)
 {
     auto xml = juce::XmlDocument::parse (session);
@@ -313,7 +316,7 @@ bool embedAudioFile (const juce::File& session, const juce::File& audio, juce::i
 
     // One source per channel of the external file, neither writable nor removable.
     juce::StringArray sourceIds;
-    for (int channel = 0; channel < 2; ++channel)
+    for (int channel = 0; channel < channels; ++channel)
     {
         auto* source = sources->createNewChildElement ("Source");
         source->setAttribute ("name", audio.getFullPathName());
@@ -366,14 +369,15 @@ bool embedAudioFile (const juce::File& session, const juce::File& audio, juce::i
             { "id", juce::String (nextId++) },
             { "type", "audio" },
             { "first-edit", "nothing" },
-            { "source-0", sourceIds[0] },
-            { "source-1", sourceIds[1] },
-            { "master-source-0", sourceIds[0] },
-            { "master-source-1", sourceIds[1] },
-            { "channels", "2" },
+            { "channels", juce::String (channels) },
         };
         for (const auto& [key, value] : attributes)
             r->setAttribute (key, value);
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            r->setAttribute ("source-" + juce::String (channel), sourceIds[channel]);
+            r->setAttribute ("master-source-" + juce::String (channel), sourceIds[channel]);
+        }
         return r;
     };
     region (*regions, audio.getFileNameWithoutExtension(), true);

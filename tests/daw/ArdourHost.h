@@ -59,8 +59,9 @@ public:
     Outcome runPastArdourFaults (const juce::StringArray& commands, std::vector<Outcome>& ardourFaults,
                                  const std::function<int()>& exportedEarly = {}, int attempts = 5);
 
-    /** A new session (48 kHz, one stereo track wired to the master bus) holding `audio` (a stereo WAV at
-        48 kHz) at its start, with the session range around it. */
+    /** A new session (48 kHz, one track wired to the master bus) holding `audio` (a WAV at 48 kHz) at its
+        start, with the session range around it. A stereo file gets a stereo track; a mono file a mono track
+        with Strict I/O whose one output feeds the master's left input. */
     juce::File makeSession (const juce::String& name, const juce::File& audio,
                             std::vector<Outcome>& ardourFaults);
 
@@ -71,10 +72,11 @@ private:
     juce::File home() const { return folder.getChildFile ("home"); }
 };
 
-/** Puts a stereo WAV file into a saved session as Ardour keeps an embedded file: one source per channel, a
+/** Puts a WAV file of `channels` channels into a saved session as Ardour keeps an embedded file: one source per
+    channel, a
     whole-file region and a copy of it at position 0 on the track's playlist (fades off, so that no sample is
     changed), and the session range around it. */
-bool embedAudioFile (const juce::File& session, const juce::File& audio, juce::int64 samples,
+bool embedAudioFile (const juce::File& session, const juce::File& audio, juce::int64 samples, int channels,
                      juce::String& error);
 
 } // namespace daw

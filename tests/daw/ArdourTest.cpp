@@ -66,11 +66,13 @@ protected:
     bool lv2() const { return juce::String (GetParam()) == "lv2"; }
     bool alone() const { return juce::String (GetParam()) == "none"; } // Ardour with no plug-in of ours
 
-    juce::StringArray insert() const
+    // The LV2 on a mono track is the bundle's mono plug-in; the VST3 takes the mono layout itself.
+    juce::StringArray insert (bool monoTrack = false) const
     {
         if (alone())
             return {};
-        return lv2() ? juce::StringArray { "insert", "lv2" } : juce::StringArray { "insert", "vst3", uid };
+        return lv2() ? juce::StringArray { "insert", monoTrack ? "lv2-mono" : "lv2" }
+                     : juce::StringArray { "insert", "vst3", uid };
     }
 
     // The settings as the host sets them, by their host names: plug-in units for the LV2's ports, normalised
@@ -119,10 +121,11 @@ protected:
         juce::String latency;
     };
 
-    Reference render (const juce::StringArray& options, const juce::String& name)
+    Reference render (const juce::StringArray& options, const juce::String& name, const juce::File& from = {})
     {
         const auto out = host->folder.getChildFile (name + ".wav");
-        juce::StringArray args { input.getFullPathName(), "-o", out.getFullPathName() };
+        juce::StringArray args { (from == juce::File() ? input : from).getFullPathName(), "-o",
+                                 out.getFullPathName() };
         args.addArray (options);
         const auto [exitCode, output] = test::runTool (VEXA_RENDER_EXE, args, 120000);
         EXPECT_EQ (exitCode, 0) << output;
@@ -132,11 +135,12 @@ protected:
         return { out, latency };
     }
 
-    // The first channel and sample from `from` on where x[n] differs from y[n + lag], if any.
+    // The first channel and sample from `from` on where x[n] differs from y[n + lag], if any: in the channels
+    // both have (a mono render against the left channel of the master bus).
     static std::optional<std::pair<int, int>>
     differenceAt (const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y, int from, int lag)
     {
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < juce::jmin (x.getNumChannels(), y.getNumChannels()); ++ch)
             for (int n = from; n < x.getNumSamples(); ++n)
                 if (n + lag >= 0 && n + lag < y.getNumSamples()
                     && x.getSample (ch, n) != y.getSample (ch, n + lag))
@@ -147,7 +151,7 @@ protected:
     static bool comparable (const juce::AudioBuffer<float>& x, const juce::AudioBuffer<float>& y)
     {
         return x.getNumSamples() > 0 && x.getNumSamples() == y.getNumSamples() && x.getNumChannels() == 2
-               && y.getNumChannels() == 2;
+               && y.getNumChannels() >= 1;
     }
 
     // By how many samples (within 256) file a runs ahead of file b, bit-identical otherwise; 0 when it does not.
@@ -302,6 +306,54 @@ TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
         EXPECT_NEAR (afterSet.at (hostName (id)), shown (id, text), 1e-5) << id;
         EXPECT_NEAR (afterReopen.at (hostName (id)), shown (id, text), 1e-5) << id;
     }
+}
+
+TEST_P (InArdour, AMonoTrackWithStrictIoRendersAsVexaRendersMonoRender)
+{
+    // The built-in signal's left channel as a mono file, on a mono track whose output feeds the master's left.
+    auto signal = vexa::makeDefaultSignal (sampleRate);
+    const juce::AudioBuffer<float> left (signal.getArrayOfWritePointers(), 1, signal.getNumSamples());
+    const auto monoInput = host->folder.getChildFile ("input-mono.wav");
+    ASSERT_TRUE (test::writeWav (monoInput, left, sampleRate, 32));
+    const auto dir = host->makeSession ("mono", monoInput, faults);
+    ASSERT_TRUE (dir.isDirectory());
+    const auto session = dir.getFullPathName();
+
+    juce::StringArray options;
+    for (const auto& [id, text] : settings)
+        options.addArray ({ "--set", id + "=" + text });
+    const auto reference = render (options, "reference-mono", monoInput);
+    ASSERT_EQ (test::readAudioFile (reference.file).getNumChannels(), 1);
+
+    juce::StringArray first { "open", session, "mono" };
+    first.addArray (insert (true));
+    first.addArray (set());
+    first.addArray ({ "cycles", "20", "latency", reference.latency, "export", exportFolder (*host),
+                      "mono-first", "save", "close" });
+    const auto exports = juce::File (exportFolder (*host));
+    const auto inserted =
+        host->runPastArdourFaults (first, faults, ahead (exports.getChildFile ("mono-first.wav"), reference));
+    ASSERT_TRUE (inserted.finished()) << inserted.describe();
+
+    const auto reopened =
+        host->runPastArdourFaults ({ "open", session, "mono", "params", "latency", reference.latency,
+                                     "export", exportFolder (*host), "mono-reopened", "close" },
+                                   faults, ahead (exports.getChildFile ("mono-reopened.wav"), reference));
+    ASSERT_TRUE (reopened.finished()) << reopened.describe();
+
+    for (const auto* name : { "mono-first.wav", "mono-reopened.wav" })
+    {
+        const auto exported = exports.getChildFile (name);
+        EXPECT_TRUE (sameAudio (exported, reference.file, settled)) << name;
+        // Strict I/O: the track gives the master one channel, and nothing reaches the right.
+        const auto audio = test::readAudioFile (exported);
+        ASSERT_EQ (audio.getNumChannels(), 2) << name;
+        EXPECT_EQ (audio.getMagnitude (1, 0, audio.getNumSamples()), 0.0f) << name;
+        EXPECT_GT (audio.getMagnitude (0, 0, audio.getNumSamples()), 0.1f) << name;
+    }
+    const auto afterReopen = parameters (reopened, 0);
+    for (const auto& [id, text] : settings)
+        EXPECT_NEAR (afterReopen.at (hostName (id)), shown (id, text), 1e-5) << id;
 }
 
 TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)

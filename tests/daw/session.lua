@@ -1,8 +1,10 @@
 -- Drives headless Ardour (ardour7-lua) through a list of commands given as arguments, in order, and prints
 -- what the tests read back as lines starting with "vexa ". Commands:
---   create DIR NAME            a new 48 kHz session with one stereo track "track", wired to the master bus
+--   create DIR NAME CHANNELS   a new 48 kHz session with one track "track", wired to the master bus: "stereo"
+--                              (two inputs and outputs), or "mono" (one input and output, to the master's
+--                              left, with Strict I/O: what goes out is what the plug-ins give)
 --   open DIR NAME              load a saved session
---   insert KIND [VST3-UID]     put the plug-in (lv2 or vst3) first on the track
+--   insert KIND [VST3-UID]     put the plug-in (lv2, lv2-mono or vst3) first on the track
 --   set NAME PLAIN NORMALISED  set a parameter by its host name: LV2 ports take plain units, VST3 parameters
 --                              normalised ones
 --   params                     print every parameter as the host sees it: "vexa param ID VALUE"
@@ -47,22 +49,27 @@ end
 
 local commands = {}
 
-function commands.create (dir, name)
+function commands.create (dir, name, channels)
   session_dir, session_name = dir, name
   assert (create_session (dir, name, 48000), "cannot create the session")
-  local tl = Session:new_audio_track (2, 2, nil, 1, "track", ARDOUR.PresentationInfo.max_order,
+  local n = channels == "mono" and 1 or 2
+  local tl = Session:new_audio_track (n, n, nil, 1, "track", ARDOUR.PresentationInfo.max_order,
                                       ARDOUR.TrackMode.Normal, false)
   local t = tl:front ()
+  if n == 1 then
+    t:set_strict_io (true)
+    assert (t:strict_io (), "no Strict I/O")
+  end
   -- Ardour wires new tracks in a background thread: a session saved at once could keep them unconnected.
   local master = Session:master_out ()
-  for c = 0, 1 do
+  for c = 0, n - 1 do
     t:output ():audio (c):connect (master:input ():audio (c):name ())
   end
   cycles (4)
-  for c = 0, 1 do
+  for c = 0, n - 1 do
     assert (t:output ():audio (c):connected_to (master:input ():audio (c):name ()), "track output not wired")
   end
-  print ("vexa created")
+  print ("vexa created " .. n)
 end
 
 function commands.open (dir, name)
@@ -81,12 +88,14 @@ function commands.open (dir, name)
   print ("vexa opened")
 end
 
+local lv2_uris = { lv2 = "urn:zylar:vexa", ["lv2-mono"] = "urn:zylar:vexa-mono" }
+
 function commands.insert (kind, uid)
-  local p = kind == "lv2" and ARDOUR.LuaAPI.new_plugin (Session, "urn:zylar:vexa", ARDOUR.PluginType.LV2, "")
-                           or ARDOUR.LuaAPI.new_plugin (Session, uid, ARDOUR.PluginType.VST3, "")
+  local p = lv2_uris[kind] and ARDOUR.LuaAPI.new_plugin (Session, lv2_uris[kind], ARDOUR.PluginType.LV2, "")
+                            or ARDOUR.LuaAPI.new_plugin (Session, uid, ARDOUR.PluginType.VST3, "")
   assert (not p:isnil (), "the host cannot create the plug-in")
   assert (track ():add_processor_by_index (p, 0, nil, true) == 0, "the host cannot insert the plug-in")
-  insert, insert_kind = p, kind
+  insert, insert_kind = p, lv2_uris[kind] and "lv2" or "vst3"
   cycles (4)
   print ("vexa inserted " .. kind)
 end
@@ -170,7 +179,7 @@ function commands.close ()
   print ("vexa closed")
 end
 
-local arity = { create = 2, open = 2, insert = 1, set = 3, params = 0, preset = 1, cycles = 1, latency = 1,
+local arity = { create = 3, open = 2, insert = 1, set = 3, params = 0, preset = 1, cycles = 1, latency = 1,
                 export = 2, save = 0, close = 0 }
 local i = 1
 while i <= #arg do

@@ -9,10 +9,12 @@
 namespace host
 {
 
-inline std::unique_ptr<juce::AudioPluginInstance> load (const char* bundle, double sampleRate, int blockSize)
+inline std::unique_ptr<juce::AudioPluginInstance>
+load (const char* bundle, double sampleRate, int blockSize,
+      vexa::TrackChannels channels = vexa::TrackChannels::stereo)
 {
     juce::String error;
-    auto plugin = vexa::loadPlugin (juce::File (bundle), sampleRate, blockSize, error);
+    auto plugin = vexa::loadPlugin (juce::File (bundle), sampleRate, blockSize, error, channels);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
 }
@@ -47,6 +49,40 @@ inline ::testing::AssertionResult identical (const juce::AudioBuffer<float>& a,
                        << "channel " << ch << " sample " << n << ": " << a.getSample (ch, n) << " against "
                        << b.getSample (ch, n);
     return ::testing::AssertionSuccess();
+}
+
+/** One channel of `a` against one of `b`, bit for bit. */
+inline ::testing::AssertionResult identicalChannel (const juce::AudioBuffer<float>& a, int channelOfA,
+                                                    const juce::AudioBuffer<float>& b, int channelOfB)
+{
+    if (a.getNumSamples() != b.getNumSamples())
+        return ::testing::AssertionFailure() << a.getNumSamples() << " samples against " << b.getNumSamples();
+    for (int n = 0; n < a.getNumSamples(); ++n)
+        if (a.getSample (channelOfA, n) != b.getSample (channelOfB, n))
+            return ::testing::AssertionFailure() << "sample " << n << ": " << a.getSample (channelOfA, n)
+                                                 << " against " << b.getSample (channelOfB, n);
+    return ::testing::AssertionSuccess();
+}
+
+/** Runs `input`'s channel 0 through the plug-in in blocks, fed to every input channel it has; returns what comes
+    out on every output channel. */
+inline juce::AudioBuffer<float> renderChannel0 (juce::AudioPluginInstance& plugin,
+                                                const juce::AudioBuffer<float>& input, int blockSize)
+{
+    const int ins = plugin.getTotalNumInputChannels(), outs = plugin.getTotalNumOutputChannels();
+    juce::AudioBuffer<float> output (outs, input.getNumSamples());
+    juce::AudioBuffer<float> block (juce::jmax (ins, outs), blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start + blockSize <= input.getNumSamples(); start += blockSize)
+    {
+        block.clear();
+        for (int ch = 0; ch < ins; ++ch)
+            block.copyFrom (ch, 0, input, 0, start, blockSize);
+        plugin.processBlock (block, midi);
+        for (int ch = 0; ch < outs; ++ch)
+            output.copyFrom (ch, start, block, ch, 0, blockSize);
+    }
+    return output;
 }
 
 inline void processSilence (juce::AudioPluginInstance& plugin, int blocks, int blockSize)

@@ -35,22 +35,39 @@ Output runLilv (const juce::StringArray& command)
 }
 } // namespace
 
-TEST (Lilv, ListsTheBundleWithoutErrors)
+TEST (Lilv, ListsTheStereoAndTheMonoPlugInWithoutErrors)
 {
     const auto run = runLilv ({ "lv2ls" });
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_EQ (run.err, "");
-    EXPECT_EQ (run.out.trim(), VEXA_LV2_URI);
+    auto listed = juce::StringArray::fromLines (run.out.trim());
+    listed.sort (false);
+    EXPECT_EQ (listed, juce::StringArray ({ VEXA_LV2_URI, VEXA_LV2_MONO_URI })) << run.out;
 }
 
-TEST (Lilv, DescribesAStereoEffectWithALatencyPort)
+namespace
 {
-    const auto run = runLilv ({ "lv2info", VEXA_LV2_URI });
+struct Described
+{
+    const char* uri;
+    const char* name;
+    int channels;
+};
+} // namespace
+
+class LilvDescribes : public ::testing::TestWithParam<Described>
+{
+};
+
+TEST_P (LilvDescribes, AnEffectWithItsAudioPortsTheParametersAndALatencyPort)
+{
+    const auto [uri, name, channels] = GetParam();
+    const auto run = runLilv ({ "lv2info", uri });
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_EQ (run.err, "");
 
     const auto lines = juce::StringArray::fromLines (run.out);
-    EXPECT_TRUE (lines.contains ("\tName:              zyl Vexa")) << run.out;
+    EXPECT_TRUE (lines.contains ("\tName:              " + juce::String (name))) << run.out;
     EXPECT_TRUE (lines.contains ("\tHas latency:       yes, reported by port 9")) << run.out;
 
     // Each port's description runs from its "Port N:" line to the next one's: count the audio ports by
@@ -62,7 +79,7 @@ TEST (Lilv, DescribesAStereoEffectWithALatencyPort)
         ports.add (run.out.fromFirstOccurrenceOf ("\tPort " + juce::String (i) + ":", true, false)
                        .upToFirstOccurrenceOf ("\tPort " + juce::String (i + 1) + ":", false, false)
                        .trimStart());
-    EXPECT_EQ (ports.size(), 14) << run.out;
+    EXPECT_EQ (ports.size(), 10 + 2 * channels) << run.out;
 
     for (const auto& port : ports)
     {
@@ -73,8 +90,12 @@ TEST (Lilv, DescribesAStereoEffectWithALatencyPort)
                       || (port.contains ("Symbol:      latency") && port.contains ("lv2core#latency")
                           && port.contains ("lv2core#OutputPort"));
     }
-    EXPECT_EQ (audioInputs, 2) << run.out;
-    EXPECT_EQ (audioOutputs, 2) << run.out;
+    EXPECT_EQ (audioInputs, channels) << run.out;
+    EXPECT_EQ (audioOutputs, channels) << run.out;
+    // The audio ports follow the latency port, the inputs first.
+    for (int i = 0; i < 2 * channels && 10 + i < ports.size(); ++i)
+        EXPECT_TRUE (ports[10 + i].contains (i < channels ? "lv2core#InputPort" : "lv2core#OutputPort"))
+            << ports[10 + i];
     EXPECT_TRUE (latencyPort) << run.out;
 
     // Ports 0 to 8 are the parameters in their order, in their own units, as the definitions give them.
@@ -130,9 +151,19 @@ TEST (Lilv, DescribesAStereoEffectWithALatencyPort)
     }
 }
 
-TEST (Lilv, ListsEveryFactoryPreset)
+INSTANTIATE_TEST_SUITE_P (StereoAndMono, LilvDescribes,
+                          ::testing::Values (Described { VEXA_LV2_URI, "zyl Vexa", 2 },
+                                             Described { VEXA_LV2_MONO_URI, "zyl Vexa Mono", 1 }),
+                          [] (const auto& suiteParam)
+                          { return suiteParam.param.channels == 1 ? "Mono" : "Stereo"; });
+
+class LilvListsPresets : public ::testing::TestWithParam<const char*>
 {
-    const auto run = runLilv ({ "lv2info", VEXA_LV2_URI });
+};
+
+TEST_P (LilvListsPresets, EveryFactoryPreset)
+{
+    const auto run = runLilv ({ "lv2info", GetParam() });
     EXPECT_EQ (run.err, "");
     const auto presets = run.out.fromFirstOccurrenceOf ("\tPresets:", false, false)
                              .upToFirstOccurrenceOf ("\n\n", false, false);
@@ -145,3 +176,8 @@ TEST (Lilv, ListsEveryFactoryPreset)
         EXPECT_TRUE (listed.contains (preset.name)) << preset.name << " in " << run.out;
     EXPECT_EQ (listed.size(), (int) vexa::factoryPresets().size()) << "the factory presets alone";
 }
+
+INSTANTIATE_TEST_SUITE_P (StereoAndMono, LilvListsPresets,
+                          ::testing::Values (VEXA_LV2_URI, VEXA_LV2_MONO_URI),
+                          [] (const auto& suiteParam)
+                          { return juce::String (suiteParam.param) == VEXA_LV2_URI ? "Stereo" : "Mono"; });

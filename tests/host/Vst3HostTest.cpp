@@ -1,12 +1,14 @@
 // What a DAW sees of the built VST3 module, loaded through JUCE's own VST3 hosting.
 
 #include "ShaperReference.h"
+#include "Signals.h"
 #include "host/HostedTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace
@@ -52,6 +54,86 @@ TEST (HostedVst3, DescribesItselfAsAStereoEffect)
     EXPECT_EQ (plugin->getLatencySamples(), 0);
     EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+}
+
+TEST (HostedVst3, TakesMonoAndStereoTracksAndRefusesEveryOtherLayout)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->releaseResources();
+
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    const auto surround = juce::AudioChannelSet::create5point1();
+    struct Case
+    {
+        juce::AudioChannelSet in, out;
+        bool taken;
+    };
+    for (const auto& c :
+         { Case { mono, mono, true }, Case { mono, stereo, true }, Case { stereo, stereo, true },
+           Case { stereo, mono, false }, Case { surround, surround, false }, Case { mono, surround, false },
+           Case { surround, stereo, false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        const auto what = c.in.getDescription() + " -> " + c.out.getDescription();
+        EXPECT_EQ (plugin->setBusesLayout (layout), c.taken) << what;
+        if (c.taken)
+        {
+            EXPECT_EQ (plugin->getTotalNumInputChannels(), c.in.size()) << what;
+            EXPECT_EQ (plugin->getTotalNumOutputChannels(), c.out.size()) << what;
+        }
+    }
+}
+
+TEST (HostedVst3, MonoTracksSoundAsTheStereoTracksLeftChannelBitForBit)
+{
+    // A mono signal with a DC step (for the offset and the DC blocker) at a few settings, every factor among them.
+    auto signal = test::noise (blockSize * 16, 11, 0.8f);
+    for (int n = blockSize * 8; n < signal.getNumSamples(); ++n)
+        signal.setSample (0, n, 0.5f * signal.getSample (0, n) + 0.25f);
+
+    using Settings = std::vector<std::pair<const char*, const char*>>;
+    for (const auto& settings :
+         { Settings { { "gain", "6" }, { "type", "Tanh" } },
+           Settings { { "gain", "4" }, { "boost", "x3" }, { "offset", "0.3" }, { "oversampling", "x2" } },
+           Settings {
+               { "type", "Soft Clip" }, { "mix", "55" }, { "autoGain", "-8" }, { "oversampling", "x4" } },
+           Settings { { "type", "Sin Clip" }, { "gain", "9" }, { "output", "-6" }, { "oversampling", "x8" } },
+           Settings { { "gain", "3" }, { "offset", "-0.4" }, { "oversampling", "x16" } } })
+    {
+        juce::String what;
+        std::map<vexa::TrackChannels, juce::AudioBuffer<float>> rendered;
+        std::map<vexa::TrackChannels, int> latency;
+        for (const auto channels :
+             { vexa::TrackChannels::stereo, vexa::TrackChannels::mono, vexa::TrackChannels::monoToStereo })
+        {
+            auto plugin = host::load (VEXA_VST3_BUNDLE, sampleRate, blockSize, channels);
+            ASSERT_NE (plugin, nullptr);
+            what.clear();
+            for (const auto& [id, value] : settings)
+            {
+                setPlain (*plugin, id, value);
+                what << id << "=" << value << " ";
+            }
+            vexa::pumpMessages (30);
+            rendered[channels] = host::renderChannel0 (*plugin, signal, blockSize);
+            vexa::pumpMessages (30);
+            latency[channels] = plugin->getLatencySamples();
+        }
+
+        const auto& stereo = rendered[vexa::TrackChannels::stereo];
+        ASSERT_EQ (rendered[vexa::TrackChannels::mono].getNumChannels(), 1) << what;
+        ASSERT_EQ (rendered[vexa::TrackChannels::monoToStereo].getNumChannels(), 2) << what;
+        EXPECT_FALSE (host::identicalChannel (stereo, 0, signal, 0)) << what << "(the chain did nothing)";
+        EXPECT_TRUE (host::identicalChannel (rendered[vexa::TrackChannels::mono], 0, stereo, 0)) << what;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_TRUE (host::identicalChannel (rendered[vexa::TrackChannels::monoToStereo], ch, stereo, 0))
+                << what << "channel " << ch;
+        EXPECT_EQ (latency[vexa::TrackChannels::mono], latency[vexa::TrackChannels::stereo]) << what;
+        EXPECT_EQ (latency[vexa::TrackChannels::monoToStereo], latency[vexa::TrackChannels::stereo]) << what;
+    }
 }
 
 TEST (HostedVst3, ShowsNineParametersWithTheirValueTexts)

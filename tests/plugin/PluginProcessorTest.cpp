@@ -71,12 +71,13 @@ TEST (PluginProcessor, ReportsNameMidiTailProgramsAndBuses)
     EXPECT_EQ (p.getMainBusNumOutputChannels(), 2);
 }
 
-TEST (PluginProcessor, AcceptsOnlyStereoInAndOut)
+TEST (PluginProcessor, AcceptsMonoAndStereoTracksOnly)
 {
     ThisPluginAudioProcessor p;
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto mono = juce::AudioChannelSet::mono();
     const auto surround = juce::AudioChannelSet::create5point1();
+    const auto none = juce::AudioChannelSet::disabled();
 
     struct Case
     {
@@ -84,9 +85,10 @@ TEST (PluginProcessor, AcceptsOnlyStereoInAndOut)
         bool supported;
     };
     for (const auto& c :
-         { Case { stereo, stereo, true }, Case { mono, mono, false }, Case { mono, stereo, false },
-           Case { stereo, mono, false }, Case { surround, surround, false },
-           Case { juce::AudioChannelSet::disabled(), stereo, false } })
+         { Case { stereo, stereo, true }, Case { mono, mono, true }, Case { mono, stereo, true },
+           Case { stereo, mono, false }, Case { surround, surround, false }, Case { mono, surround, false },
+           Case { surround, stereo, false }, Case { none, stereo, false }, Case { mono, none, false },
+           Case { none, none, false } })
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);

@@ -1,5 +1,6 @@
 // lilv's own command-line host, lv2apply, as a batch user runs it: it sets the LV2's control ports by symbol and
-// must give vexa-render's samples (through the VST3) bit for bit. lv2apply does not compensate the latency, and
+// must give vexa-render's samples (through the VST3) bit for bit, the stereo plug-in on a stereo file and the
+// mono one on a mono file (which vexa-render renders through the VST3's mono layout). lv2apply does not compensate the latency, and
 // it runs the plug-in one frame at a time: the reference renders with blocks of one too, and the comparison is
 // shifted by the latency the LV2 reports.
 
@@ -14,6 +15,7 @@ namespace
 struct Case
 {
     const char* what;
+    int channels; // of the file, and so the plug-in: the stereo one or the mono one
     std::vector<std::pair<juce::String, juce::String>> settings; // id, value as vexa-render takes it
 };
 
@@ -22,17 +24,27 @@ struct Case
 TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
 {
     const Case cases[] = {
-        { "tanh at x4", { { "type", "Tanh" }, { "gain", "6" }, { "oversampling", "x4" } } },
+        { "tanh at x4", 2, { { "type", "Tanh" }, { "gain", "6" }, { "oversampling", "x4" } } },
         { "hard clip, offset and mix, no oversampling",
+          2,
           { { "type", "Hard Clip" },
             { "gain", "10" },
             { "boost", "x3" },
             { "offset", "0.3" },
             { "mix", "60" },
             { "output", "-6" } } },
+        { "mono: soft clip, offset and mix at x8",
+          1,
+          { { "type", "Soft Clip" },
+            { "gain", "7" },
+            { "offset", "-0.2" },
+            { "mix", "80" },
+            { "oversampling", "x8" } } },
+        { "mono: hard clip, no oversampling", 1, { { "gain", "9" }, { "boost", "x2" }, { "output", "-3" } } },
         { "sine clip at x16",
+          2,
           { { "type", "Sin Clip" }, { "gain", "4" }, { "autoGain", "-4" }, { "oversampling", "x16" } } },
-        { "switched off at x2", { { "active", "Off" }, { "gain", "8" }, { "oversampling", "x2" } } },
+        { "switched off at x2", 2, { { "active", "Off" }, { "gain", "8" }, { "oversampling", "x2" } } },
     };
 
     const auto folder = juce::File::createTempFile ("vexa-lv2apply");
@@ -43,11 +55,14 @@ TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
         input.setSample (0, n, 0.5f * std::sin (0.0288f * (float) n));
         input.setSample (1, n, 0.3f * std::sin (0.174f * (float) n) - 0.1f);
     }
-    const auto in = folder.getChildFile ("in.wav");
-    ASSERT_TRUE (test::writeWav (in, input, 48000.0, 32));
+    const auto stereoIn = folder.getChildFile ("in.wav"), monoIn = folder.getChildFile ("in-mono.wav");
+    ASSERT_TRUE (test::writeWav (stereoIn, input, 48000.0, 32));
+    const juce::AudioBuffer<float> monoInput (input.getArrayOfWritePointers(), 1, input.getNumSamples());
+    ASSERT_TRUE (test::writeWav (monoIn, monoInput, 48000.0, 32));
 
     for (const auto& c : cases)
     {
+        const auto& in = c.channels == 1 ? monoIn : stereoIn;
         const auto applied = folder.getChildFile ("applied.wav"),
                    rendered = folder.getChildFile ("rendered.wav");
         juce::StringArray apply { "env",
@@ -68,7 +83,7 @@ TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
                 { "-c", id, juce::String (vexa::plainValueFor (id, text, error).value_or (0.0f), 9) });
             render.addArray ({ "--set", id + "=" + text });
         }
-        apply.add ("urn:zylar:vexa");
+        apply.add (c.channels == 1 ? VEXA_LV2_MONO_URI : VEXA_LV2_URI);
 
         const auto applyRun = test::runCommand (apply, 120000);
         ASSERT_EQ (applyRun.exitCode, 0) << c.what << "\n" << applyRun.output;
@@ -79,12 +94,14 @@ TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
         const auto a = test::readAudioFile (applied), r = test::readAudioFile (rendered);
         ASSERT_EQ (a.getNumSamples(), input.getNumSamples()) << c.what;
         ASSERT_EQ (r.getNumSamples(), input.getNumSamples()) << c.what;
+        ASSERT_EQ (a.getNumChannels(), c.channels) << c.what;
+        ASSERT_EQ (r.getNumChannels(), c.channels) << c.what;
         int compared = 0;
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < c.channels; ++ch)
             for (int n = 0; n + latency < a.getNumSamples(); ++n, ++compared)
                 ASSERT_EQ (a.getSample (ch, n + latency), r.getSample (ch, n))
                     << c.what << ", latency " << latency << ", channel " << ch << ", sample " << n;
-        EXPECT_GT (compared, 20000) << c.what;
+        EXPECT_GT (compared, 10000 * c.channels) << c.what;
         EXPECT_GT (r.getMagnitude (0, 0, r.getNumSamples()), 0.1f) << c.what;
     }
     folder.deleteRecursively();

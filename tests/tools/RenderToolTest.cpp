@@ -3,6 +3,7 @@
 #include "AudioFiles.h"
 #include "RunTool.h"
 #include "ShaperReference.h"
+#include "Signals.h"
 #include "common/DefaultSignal.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
@@ -296,10 +297,8 @@ TEST (RenderTool, AcceptsEachLimitAndRefusesOneStepBeyond)
 TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
 {
     Folder folder;
-    const auto in = folder.dir.getChildFile ("mono.wav");
-    juce::AudioBuffer<float> tone (1, 22050);
-    for (int n = 0; n < tone.getNumSamples(); ++n)
-        tone.setSample (0, n, 0.5f * std::sin (0.06f * (float) n));
+    const auto in = folder.dir.getChildFile ("stereo.wav");
+    auto tone = test::sine (22050, 421.0, 44100.0, 0.5f);
     ASSERT_TRUE (test::writeWav (in, tone, 44100.0, 24));
 
     const auto out = folder.dir.getChildFile ("shaped.aiff");
@@ -307,15 +306,101 @@ TEST (RenderTool, RendersAnInputFileAndOpensTheEditorOnRequest)
         runTool ({ in.getFullPathName(), "--editor", "--set", "output=-6", "-o", out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("editor:  open")) << run.output;
-    EXPECT_TRUE (run.output.contains ("mono.wav (1 ch)")) << run.output;
+    EXPECT_TRUE (run.output.contains ("stereo.wav (2 ch)")) << run.output;
+    EXPECT_TRUE (run.output.contains ("track:   stereo in and out")) << run.output;
 
     double rate = 0;
     const auto audio = test::readAudioFile (out, &rate);
     EXPECT_EQ (rate, 44100.0);
     ASSERT_EQ (audio.getNumSamples(), 22050);
-    // The mono input feeds both channels; -6 dB of output level halves it.
+    ASSERT_EQ (audio.getNumChannels(), 2);
+    // -6 dB of output level halves each channel.
     EXPECT_NEAR (audio.getMagnitude (0, 11025, 11025), 0.25f, 0.02f);
-    EXPECT_NEAR (audio.getMagnitude (1, 11025, 11025), 0.25f, 0.02f);
+    EXPECT_NEAR (audio.getMagnitude (1, 11025, 11025), 0.125f, 0.02f);
+}
+
+TEST (RenderTool, RendersAMonoFileThroughTheMonoLayoutsOfBothFormats)
+{
+    Folder folder;
+    const auto in = folder.dir.getChildFile ("mono.wav");
+    juce::AudioBuffer<float> tone (1, 22050);
+    for (int n = 0; n < tone.getNumSamples(); ++n)
+        tone.setSample (0, n, 0.5f * std::sin (0.06f * (float) n) + 0.2f);
+    ASSERT_TRUE (test::writeWav (in, tone, 44100.0, 24));
+    const juce::StringArray settings { "--set", "gain=5",     "--set", "type=Tanh",
+                                       "--set", "offset=0.2", "--set", "oversampling=x4" };
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray extra;
+        const char* track;
+        int channels;
+    };
+    const Case cases[] = {
+        { "VST3, mono", {}, "mono in and out", 1 },
+        { "VST3, mono to stereo", { "--to-stereo" }, "mono in, stereo out", 2 },
+        { "LV2, mono", { "--plugin", VEXA_LV2_BUNDLE }, "mono in and out", 1 },
+    };
+    std::vector<juce::AudioBuffer<float>> rendered;
+    for (const auto& c : cases)
+    {
+        const auto out =
+            folder.dir.getChildFile (juce::String (c.what).replace (",", "").replace (" ", "-") + ".wav");
+        auto args = settings;
+        args.addArray ({ in.getFullPathName(), "-o", out.getFullPathName() });
+        args.addArray (c.extra);
+        const auto run = runTool (args);
+        ASSERT_EQ (run.exitCode, 0) << c.what << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("mono.wav (1 ch)")) << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String ("track:   ") + c.track + "\n")) << c.what << "\n"
+                                                                                        << run.output;
+        rendered.push_back (test::readAudioFile (out));
+        ASSERT_EQ (rendered.back().getNumChannels(), c.channels) << c.what;
+        ASSERT_EQ (rendered.back().getNumSamples(), tone.getNumSamples()) << c.what;
+    }
+
+    // One sound from all three, and not the input's.
+    EXPECT_GT (std::abs (rendered[0].getSample (0, 10000) - tone.getSample (0, 10000)), 0.05f);
+    for (int n = 0; n < tone.getNumSamples(); ++n)
+    {
+        ASSERT_EQ (rendered[1].getSample (0, n), rendered[0].getSample (0, n)) << "sample " << n;
+        ASSERT_EQ (rendered[1].getSample (1, n), rendered[0].getSample (0, n)) << "sample " << n;
+        ASSERT_EQ (rendered[2].getSample (0, n), rendered[0].getSample (0, n)) << "sample " << n;
+    }
+}
+
+TEST (RenderTool, RefusesMonoToStereoWhereItCannotBe)
+{
+    Folder folder;
+    const auto mono = folder.dir.getChildFile ("mono.wav"), stereo = folder.dir.getChildFile ("stereo.wav");
+    juce::AudioBuffer<float> silence (2, 1000);
+    silence.clear();
+    ASSERT_TRUE (test::writeWav (stereo, silence, 48000.0, 24));
+    silence.setSize (1, 1000, true);
+    ASSERT_TRUE (test::writeWav (mono, silence, 48000.0, 24));
+    const auto out = folder.dir.getChildFile ("out.wav");
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* error;
+    };
+    const Case cases[] = {
+        { { mono.getFullPathName(), "--to-stereo", "--plugin", VEXA_LV2_BUNDLE },
+          "--to-stereo needs the VST3" },
+        { { stereo.getFullPathName(), "--to-stereo" }, "--to-stereo is for a mono input file" },
+        { { "--to-stereo" }, "--to-stereo is for a mono input file" },
+    };
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        args.addArray ({ "-o", out.getFullPathName() });
+        const auto run = runTool (args);
+        EXPECT_EQ (run.exitCode, 2) << run.output;
+        EXPECT_TRUE (run.output.contains (c.error)) << run.output;
+        EXPECT_FALSE (out.exists()) << args.joinIntoString (" ");
+    }
 }
 
 TEST (RenderTool, RendersThroughTheLv2BundleExactlyAsThroughTheVst3)

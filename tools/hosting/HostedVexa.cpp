@@ -93,7 +93,8 @@ struct Found
     std::unique_ptr<juce::PluginDescription> description;
 };
 
-std::optional<Found> find (const juce::File& bundle, juce::String& error)
+// An LV2 bundle holds a stereo and a mono plug-in: the one with the track's inputs is taken.
+std::optional<Found> find (const juce::File& bundle, juce::String& error, int inputChannels)
 {
     if (! bundle.exists())
     {
@@ -131,7 +132,14 @@ std::optional<Found> find (const juce::File& bundle, juce::String& error)
         return std::nullopt;
     }
 
-    found.description = std::make_unique<juce::PluginDescription> (*types[0]);
+    auto* chosen = types[0];
+    for (auto* type : types)
+        if (type->numInputChannels == inputChannels)
+        {
+            chosen = type;
+            break;
+        }
+    found.description = std::make_unique<juce::PluginDescription> (*chosen);
     return found;
 }
 } // namespace
@@ -156,17 +164,31 @@ juce::String formatName (BundleFormat format)
     return "unknown";
 }
 
-std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle, juce::String& error)
+std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle, juce::String& error,
+                                                       int inputChannels)
 {
-    if (auto found = find (bundle, error))
+    if (auto found = find (bundle, error, inputChannels))
         return *found->description;
     return std::nullopt;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
-                                                       int blockSize, juce::String& error)
+juce::String describe (TrackChannels channels)
 {
-    auto found = find (bundle, error);
+    switch (channels)
+    {
+        case TrackChannels::stereo: return "stereo in and out";
+        case TrackChannels::mono: return "mono in and out";
+        case TrackChannels::monoToStereo: return "mono in, stereo out";
+    }
+    return {};
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
+                                                       int blockSize, juce::String& error,
+                                                       TrackChannels channels)
+{
+    const auto monoIn = channels != TrackChannels::stereo;
+    auto found = find (bundle, error, monoIn ? 1 : 2);
     if (! found)
         return nullptr;
 
@@ -180,14 +202,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
         return nullptr;
     }
 
-    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (stereo);
-    layout.outputBuses.add (stereo);
+    layout.inputBuses.add (monoIn ? mono : stereo);
+    layout.outputBuses.add (channels == TrackChannels::mono ? mono : stereo);
 
     if (! instance->setBusesLayout (layout))
     {
-        error = "the plug-in refuses stereo in and out";
+        error = "the plug-in refuses " + describe (channels);
         return nullptr;
     }
 

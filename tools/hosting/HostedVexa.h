@@ -25,13 +25,26 @@ juce::String formatName (BundleFormat format);
 
 /** What a host finds in a bundle before it creates an instance: the one plug-in's description. Returns nothing
     and sets `error` when the bundle is missing, of an unknown format or holds no plug-in. */
-std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle, juce::String& error);
+std::optional<juce::PluginDescription> describeBundle (const juce::File& bundle, juce::String& error,
+                                                       int inputChannels = 2);
+
+/** The channels a track gives the plug-in and takes back. */
+enum class TrackChannels
+{
+    stereo,      // stereo in, stereo out
+    mono,        // mono in, mono out
+    monoToStereo // mono in, stereo out
+};
+
+juce::String describe (TrackChannels channels);
 
 /** Loads a ".vst3" bundle with JUCE's VST3 hosting or a ".lv2" bundle with JUCE's LV2 hosting (lilv), as a DAW
-    does, and prepares it for stereo processing. Returns nullptr and sets `error` when the file is missing or
-    holds no loadable plug-in. */
+    does, and prepares it for the track's channels. From an LV2 bundle it takes the plug-in with the track's
+    number of inputs (the mono plug-in for a mono track). Returns nullptr and sets `error` when the file is
+    missing, holds no loadable plug-in, or the plug-in refuses the layout. */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double sampleRate,
-                                                       int blockSize, juce::String& error);
+                                                       int blockSize, juce::String& error,
+                                                       TrackChannels channels = TrackChannels::stereo);
 
 /** The hosted parameter for one of our ids, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);

@@ -3,7 +3,7 @@
 // one, and LV2 presets in the LV2 bundle: the value of every control port (a preset-*.ttl file each, listed in
 // its manifest), which every lilv host applies.
 //
-//   vexa-presets --vst3 BUNDLE --out FOLDER --lv2 BUNDLE --uri URI
+//   vexa-presets --vst3 BUNDLE --out FOLDER --lv2 BUNDLE --uri URI [--mono-uri URI]
 
 #include "common/CommandLine.h"
 #include "common/FactoryPresets.h"
@@ -23,52 +23,60 @@ constexpr const char* manifestMarker = "# Factory presets (written by vexa-prese
 
 // One Turtle file per preset, as lilv itself saves presets: lilv loads a preset's file each time it is asked
 // for that preset, and blank nodes from several presets in one file would then run together.
-bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, juce::String& error)
+// The mono plug-in gets the same presets under its own URI, in files of their own.
+struct Lv2Plugin
+{
+    juce::String uri;
+    juce::String filePrefix;
+};
+
+bool writeLv2Presets (const juce::File& bundle, const std::vector<Lv2Plugin>& plugins, juce::String& error)
 {
     juce::String listing = juce::String ("\n") + manifestMarker + "\n";
     for (const auto& old : bundle.findChildFiles (juce::File::findFiles, false, "preset-*.ttl"))
         old.deleteFile();
 
-    for (const auto& preset : vexa::factoryPresets())
-    {
-        // Every port, the defaults included: applying a preset sets every parameter.
-        const auto values = vexa::plainValuesFor (preset.settings, error);
-        if (! values)
+    for (const auto& [uri, filePrefix] : plugins)
+        for (const auto& preset : vexa::factoryPresets())
         {
-            error = "preset '" + preset.name + "': " + error;
-            return false;
-        }
-        const auto slug = vexa::presetSlug (preset.name);
-        const auto presetUri = "<" + uri + ":preset:" + slug + ">";
-        const auto fileName = "preset-" + slug + ".ttl";
+            // Every port, the defaults included: applying a preset sets every parameter.
+            const auto values = vexa::plainValuesFor (preset.settings, error);
+            if (! values)
+            {
+                error = "preset '" + preset.name + "': " + error;
+                return false;
+            }
+            const auto slug = vexa::presetSlug (preset.name);
+            const auto presetUri = "<" + uri + ":preset:" + slug + ">";
+            const auto fileName = filePrefix + slug + ".ttl";
 
-        juce::String text;
-        text << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
-             << "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
-             << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
-             << presetUri << "\n"
-             << "\ta pset:Preset ;\n"
-             << "\tlv2:appliesTo <" << uri << "> ;\n"
-             << "\trdfs:label " << vexa::lv2::turtleString (preset.name) << " ;\n"
-             << "\trdfs:comment " << vexa::lv2::turtleString (preset.description) << " ;\n"
-             << "\tlv2:port ";
-        for (size_t i = 0; i < values->size(); ++i)
-            text << (i > 0 ? " , " : "") << "[\n\t\tlv2:symbol "
-                 << vexa::lv2::turtleString ((*values)[i].first) << " ;\n\t\tpset:value "
-                 << vexa::lv2::turtleDecimal ((*values)[i].second) << "\n\t]";
-        text << " .\n";
-        if (! bundle.getChildFile (fileName).replaceWithText (text))
-        {
-            error = "cannot write " + bundle.getChildFile (fileName).getFullPathName();
-            return false;
-        }
+            juce::String text;
+            text << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+                 << "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+                 << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
+                 << presetUri << "\n"
+                 << "\ta pset:Preset ;\n"
+                 << "\tlv2:appliesTo <" << uri << "> ;\n"
+                 << "\trdfs:label " << vexa::lv2::turtleString (preset.name) << " ;\n"
+                 << "\trdfs:comment " << vexa::lv2::turtleString (preset.description) << " ;\n"
+                 << "\tlv2:port ";
+            for (size_t i = 0; i < values->size(); ++i)
+                text << (i > 0 ? " , " : "") << "[\n\t\tlv2:symbol "
+                     << vexa::lv2::turtleString ((*values)[i].first) << " ;\n\t\tpset:value "
+                     << vexa::lv2::turtleDecimal ((*values)[i].second) << "\n\t]";
+            text << " .\n";
+            if (! bundle.getChildFile (fileName).replaceWithText (text))
+            {
+                error = "cannot write " + bundle.getChildFile (fileName).getFullPathName();
+                return false;
+            }
 
-        listing << presetUri << "\n"
-                << "\ta pset:Preset ;\n"
-                << "\tlv2:appliesTo <" << uri << "> ;\n"
-                << "\trdfs:label " << vexa::lv2::turtleString (preset.name) << " ;\n"
-                << "\trdfs:seeAlso <" << fileName << "> .\n\n";
-    }
+            listing << presetUri << "\n"
+                    << "\ta pset:Preset ;\n"
+                    << "\tlv2:appliesTo <" << uri << "> ;\n"
+                    << "\trdfs:label " << vexa::lv2::turtleString (preset.name) << " ;\n"
+                    << "\trdfs:seeAlso <" << fileName << "> .\n\n";
+        }
 
     // The manifest is written afresh when the LV2 is linked; a run without a new link replaces the listing
     // written last time.
@@ -92,7 +100,7 @@ bool writeLv2Presets (const juce::File& bundle, const juce::String& uri, juce::S
 int run (const juce::StringArray& args)
 {
     vexa::CommandLine commandLine (
-        "vexa-presets", "--vst3 BUNDLE --out FOLDER [--lv2 BUNDLE --uri URI]",
+        "vexa-presets", "--vst3 BUNDLE --out FOLDER [--lv2 BUNDLE --uri URI [--mono-uri URI]]",
         "Writes the factory presets of presets/factory.json as .vstpreset files (saved from the VST3 "
         "module)\n"
         "and as LV2 presets in the LV2 bundle, when one is given. Part of the build.",
@@ -102,6 +110,7 @@ int run (const juce::StringArray& args)
             { "--lv2", "BUNDLE",
               "the built LV2 bundle, which gets presets.ttl and a listing in its manifest" },
             { "--uri", "URI", "the LV2 plug-in's URI" },
+            { "--mono-uri", "URI", "the mono LV2 plug-in's URI, in the same bundle" },
             { "-h|--help", "", "show this text" },
         });
     if (! commandLine.parse (juce::ArgumentList ("vexa-presets", args)))
@@ -129,7 +138,9 @@ int run (const juce::StringArray& args)
     const auto vst3 = here.getChildFile (commandLine.value ("--vst3"));
     const auto out = here.getChildFile (commandLine.value ("--out"));
     const auto lv2 = here.getChildFile (commandLine.value ("--lv2"));
-    const auto uri = commandLine.value ("--uri");
+    std::vector<Lv2Plugin> lv2Plugins { { commandLine.value ("--uri"), "preset-" } };
+    if (commandLine.value ("--mono-uri").isNotEmpty())
+        lv2Plugins.push_back ({ commandLine.value ("--mono-uri"), "preset-mono-" });
 
     const auto& presets = vexa::factoryPresets();
     if (presets.empty())
@@ -161,7 +172,7 @@ int run (const juce::StringArray& args)
     }
 
     juce::String error;
-    if (withLv2 && ! writeLv2Presets (lv2, uri, error))
+    if (withLv2 && ! writeLv2Presets (lv2, lv2Plugins, error))
         return commandLine.fail (1, error);
 
     std::cout << "vexa-presets: " << presets.size() << " factory presets written to " << out.getFullPathName()

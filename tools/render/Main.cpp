@@ -103,7 +103,8 @@ struct Output
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
 
-std::optional<Output> openOutput (const juce::File& file, double sampleRate, juce::String& error)
+std::optional<Output> openOutput (const juce::File& file, double sampleRate, int channels,
+                                  juce::String& error)
 {
     auto format = formatFor (file);
     const int bits = dynamic_cast<juce::WavAudioFormat*> (format.get()) != nullptr ? 32 : 24;
@@ -124,7 +125,8 @@ std::optional<Output> openOutput (const juce::File& file, double sampleRate, juc
     }
 
     std::unique_ptr<juce::OutputStream> out (stream.release());
-    output.writer.reset (format->createWriterFor (out.get(), sampleRate, 2, bits, {}, 0));
+    output.writer.reset (
+        format->createWriterFor (out.get(), sampleRate, (unsigned int) channels, bits, {}, 0));
     if (output.writer == nullptr)
     {
         error = "cannot write " + file.getFullPathName() + " at " + juce::String (sampleRate) + " Hz";
@@ -264,7 +266,19 @@ int run (const juce::StringArray& args)
     }
     const double sampleRate = input ? input->source->sampleRate() : options->sampleRate;
 
-    auto plugin = vexa::loadPlugin (options->plugin, sampleRate, options->blockSize, error);
+    // A mono file goes through the plug-in as a mono track does: mono in, and mono or (asked for) stereo out.
+    auto channels = vexa::TrackChannels::stereo;
+    if (input && input->source->channels() == 1)
+        channels = options->monoToStereo ? vexa::TrackChannels::monoToStereo : vexa::TrackChannels::mono;
+    if (options->monoToStereo && input && channels == vexa::TrackChannels::stereo)
+        return fail (exitBadArgument,
+                     "--to-stereo is for a mono input file; " + input->description + " is stereo already");
+    if (channels == vexa::TrackChannels::monoToStereo && ! vst3)
+        return fail (exitBadArgument,
+                     "--to-stereo needs the VST3 plug-in (an LV2 plug-in has fixed channels: "
+                     "the LV2 bundle's mono plug-in renders mono)");
+
+    auto plugin = vexa::loadPlugin (options->plugin, sampleRate, options->blockSize, error, channels);
     if (plugin == nullptr)
         return fail (exitFailure, error);
 
@@ -316,7 +330,7 @@ int run (const juce::StringArray& args)
 
     vexa::pumpMessages (20);
 
-    auto output = openOutput (options->output, sampleRate, error);
+    auto output = openOutput (options->output, sampleRate, plugin->getTotalNumOutputChannels(), error);
     if (! output)
         return fail (exitFailure, error);
 
@@ -353,6 +367,7 @@ int run (const juce::StringArray& args)
     std::cout << "input:   " << input->description << ", "
               << juce::String ((double) input->source->length() / sampleRate, 2) << " s at " << sampleRate
               << " Hz, block " << options->blockSize << "\n";
+    std::cout << "track:   " << vexa::describe (channels) << "\n";
     if (preset)
         std::cout << "preset:  " << preset->name << "\n";
     std::cout << "settings as the host shows them:\n";

@@ -35,6 +35,9 @@ CommandLine renderCommandLine()
               "(default: the VST3 bundle installed beside the tool, or the one this\n"
               "build made)" },
             { "-e|--editor", "", "open the plug-in's editor while rendering (metering runs then)" },
+            { "--to-stereo", "",
+              "render a mono file to a stereo file, through the plug-in's mono-in,\n"
+              "stereo-out layout (VST3 only); without it a mono file renders to mono" },
             { "-q|--quiet", "", "print nothing but errors (no summary, no progress line)" },
             { "-b|--block", "N", "block size, 1 to 8192 (default 512)" },
             { "-r|--rate", "HZ", "sample rate of the built-in signal, 8000 to 384000 (default 48000)" },
@@ -97,6 +100,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args,
     options.showHelp = commandLine.has ("-h|--help");
     options.showVersion = commandLine.has ("--version");
     options.openEditor = commandLine.has ("-e|--editor");
+    options.monoToStereo = commandLine.has ("--to-stereo");
     options.quiet = commandLine.has ("-q|--quiet");
     options.listPresets = commandLine.has ("--list-presets");
     options.preset = commandLine.value ("--preset").trim();

@@ -22,6 +22,7 @@ struct RenderOptions
     bool listPresets = false;
     bool quiet = false; // nothing but errors
     bool openEditor = false;
+    bool monoToStereo = false; // a mono file through mono in, stereo out (otherwise mono in, mono out)
     bool showHelp = false;
     bool showVersion = false;
     int blockSize = 512;

@@ -17,7 +17,7 @@ FileSource::FileSource (std::unique_ptr<juce::AudioFormatReader> fileReader)
 void FileSource::read (juce::AudioBuffer<float>& block, juce::int64 start, int count)
 {
     reader->read (&block, 0, count, start, true, true);
-    if (reader->numChannels == 1)
+    if (reader->numChannels == 1 && block.getNumChannels() > 1)
         block.copyFrom (1, 0, block, 0, 0, count);
 }
 
@@ -29,20 +29,20 @@ BufferSource::BufferSource (juce::AudioBuffer<float> buffer, double sampleRateOf
 
 void BufferSource::read (juce::AudioBuffer<float>& block, juce::int64 start, int count)
 {
-    for (int ch = 0; ch < 2; ++ch)
-        block.copyFrom (ch, 0, audio, ch, (int) start, count);
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        block.copyFrom (ch, 0, audio, juce::jmin (ch, audio.getNumChannels() - 1), (int) start, count);
 }
 
 void Levels::add (const juce::AudioBuffer<float>& block, int start, int count)
 {
-    for (int ch = 0; ch < 2; ++ch)
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
         for (int n = start; n < start + count; ++n)
         {
             const float x = block.getSample (ch, n);
             peak = std::max (peak, std::abs (x));
             sumOfSquares += (double) x * x;
         }
-    samples += 2 * (juce::int64) count;
+    samples += block.getNumChannels() * (juce::int64) count;
 }
 
 float Levels::rms() const
@@ -54,7 +54,9 @@ bool renderStream (juce::AudioPluginInstance& plugin, RenderSource& source, juce
                    int blockSize, const std::function<void (juce::int64)>& progress, RenderResult& result)
 {
     const auto length = source.length();
-    juce::AudioBuffer<float> block (2, blockSize);
+    const int channels =
+        juce::jmax (1, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
     int latency = -1;
     juce::int64 written = 0;

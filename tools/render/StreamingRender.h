@@ -16,17 +16,21 @@ public:
     virtual ~RenderSource() = default;
     virtual juce::int64 length() const = 0;
     virtual double sampleRate() const = 0;
-    /** Fills both channels of `block` with `count` samples from `start`. */
+    /** 1 for a mono source, 2 for a stereo one. */
+    virtual int channels() const = 0;
+    /** Fills every channel of `block` (one or two) with `count` samples from `start`. */
     virtual void read (juce::AudioBuffer<float>& block, juce::int64 start, int count) = 0;
 };
 
-/** A file: mono feeds both channels, further channels are left out. */
+/** A file: a mono file is a mono source (and feeds both channels of a two-channel block); channels after the
+    second are left out. */
 class FileSource : public RenderSource
 {
 public:
     explicit FileSource (std::unique_ptr<juce::AudioFormatReader> fileReader);
     juce::int64 length() const override { return reader->lengthInSamples; }
     double sampleRate() const override { return reader->sampleRate; }
+    int channels() const override { return reader->numChannels == 1 ? 1 : 2; }
     void read (juce::AudioBuffer<float>& block, juce::int64 start, int count) override;
 
 private:
@@ -40,6 +44,7 @@ public:
     BufferSource (juce::AudioBuffer<float> buffer, double rate);
     juce::int64 length() const override { return audio.getNumSamples(); }
     double sampleRate() const override { return rate; }
+    int channels() const override { return 2; }
     void read (juce::AudioBuffer<float>& block, juce::int64 start, int count) override;
 
 private:
@@ -47,7 +52,7 @@ private:
     double rate;
 };
 
-/** Peak and RMS of both channels, gathered block by block. */
+/** Peak and RMS of all channels, gathered block by block. */
 struct Levels
 {
     float peak = 0.0f;
@@ -65,7 +70,8 @@ struct RenderResult
 };
 
 /** Renders the whole source through the plug-in into `writer`, block by block, aligned with the input: the first
-    `latency` output samples are left out and silence follows the input until the output is as long. Calls
+    `latency` output samples are left out and silence follows the input until the output is as long. The blocks
+    have as many channels as the plug-in's input or output, whichever has more. Calls
     `progress` with the number of output samples written after each block. False when writing fails. */
 bool renderStream (juce::AudioPluginInstance& plugin, RenderSource& source, juce::AudioFormatWriter& writer,
                    int blockSize, const std::function<void (juce::int64)>& progress, RenderResult& result);
