@@ -1,4 +1,4 @@
-# JUCE 7.0.5's VST3 client, with two changes.
+# JUCE 7.0.5's VST3 client, with three changes.
 #
 # When a host loads a preset file into the plug-in, JUCE's edit controller asks the host at once, from inside
 # setComponentState, to restart the component (kParamValuesChanged). Ardour 7.3 loads a preset file holding its
@@ -10,6 +10,12 @@
 # without looking at it: a damaged or hostile state (a project file, a preset) claiming more than it holds sent
 # the reads that follow outside the buffer and crashed the host. The changed client refuses such a state, as the
 # plug-in refuses any state it cannot read: nothing changes.
+# A host that proposes a bus arrangement the plug-in refuses gets kResultFalse, and the client then switched the
+# plug-in to the "next best" layout it could find, without the host asking for it. Ardour 7.3 on a mono track
+# with Strict I/O proposes stereo in, mono out; the plug-in refuses that, and the client switched it to mono in,
+# mono out, while Ardour went on passing two channels each way: the client then found the host's buffers wrong
+# for the layout and gave silence. The changed client keeps the layout it had when it refuses one, so what the
+# host believes stays true; a host that wants to know asks with getBusArrangement, as before.
 set(_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_patched_dir "${CMAKE_BINARY_DIR}/juce-vst3-client")
 file(READ "${_client_dir}/VST3/juce_VST3_Wrapper.cpp" _wrapper)
@@ -43,6 +49,31 @@ if(_found EQUAL -1)
     message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
 endif()
 string(REPLACE "${_unchecked}" "${_checked}" _wrapper "${_wrapper}")
+set(_next_best "        // apply layout changes in reverse order as Steinberg says we should prioritize main buses
+        const auto nextBest = [this, numInputBuses, numOutputBuses, &requestedLayout]
+        {
+            auto layout = pluginInstance->getBusesLayout();
+
+            for (auto busIdx = jmax (numInputBuses, numOutputBuses) - 1; busIdx >= 0; --busIdx)
+                for (const auto isInput : { true, false })
+                    if (auto* bus = pluginInstance->getBus (isInput, busIdx))
+                        bus->isLayoutSupported (requestedLayout.getChannelSet (isInput, busIdx), &layout);
+
+            return layout;
+        }();
+
+        if (pluginInstance->setBusesLayoutWithoutEnabling (nextBest))
+            bufferMapper.updateFromProcessor (*pluginInstance);
+
+        return kResultFalse;")
+set(_kept "        // Refused: the layout stays as it was, the one the host already knows (see cmake/Vst3ClientPatch.cmake).
+        return kResultFalse;")
+string(FIND "${_wrapper}" "${_next_best}" _found)
+if(_found EQUAL -1)
+    message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
+endif()
+string(REPLACE "${_next_best}" "${_kept}" _wrapper "${_wrapper}")
+
 # Written only when different, so that configuring again does not rebuild the VST3.
 function(_vexa_write_if_changed path content)
     if(EXISTS "${path}")

@@ -61,7 +61,7 @@ public:
 
     /** A new session (48 kHz, one track wired to the master bus) holding `audio` (a WAV at 48 kHz) at its
         start, with the session range around it. A stereo file gets a stereo track; a mono file a mono track
-        with Strict I/O whose one output feeds the master's left input. */
+        with Strict I/O whose one channel reaches the master's left input unchanged. */
     juce::File makeSession (const juce::String& name, const juce::File& audio,
                             std::vector<Outcome>& ardourFaults);
 

@@ -14,8 +14,10 @@
 
 namespace
 {
-// A copy of the built bundle in `folder` whose control ports default to the preset's values.
-juce::File bundleWithDefaults (const juce::File& folder, const vexa::FactoryPreset* preset)
+// A copy of the built bundle in `folder` whose control ports (those of the plug-in described in `turtleFile`)
+// default to the preset's values.
+juce::File bundleWithDefaults (const juce::File& folder, const vexa::FactoryPreset* preset,
+                               const juce::String& turtleFile)
 {
     const juce::File built (VEXA_LV2_BUNDLE);
     const auto copy = folder.getChildFile (built.getFileName());
@@ -23,7 +25,7 @@ juce::File bundleWithDefaults (const juce::File& folder, const vexa::FactoryPres
     if (preset == nullptr)
         return copy;
 
-    const auto turtle = copy.getChildFile ("zyl-vexa.ttl");
+    const auto turtle = copy.getChildFile (turtleFile);
     auto text = turtle.loadFileAsString();
     for (const auto& [id, value] : preset->settings)
     {
@@ -63,32 +65,39 @@ TEST (Audacity, AcceptsThePlugInAndAppliesItAsVexaRenderRenders)
 
     const auto work = juce::File::createTempFile ("vexa-audacity-files");
     ASSERT_TRUE (work.createDirectory());
-    const auto input = work.getChildFile ("input.wav");
+    const auto stereoInput = work.getChildFile ("input.wav"),
+               monoInput = work.getChildFile ("input-mono.wav");
     juce::AudioBuffer<float> signal (2, 24000);
     for (int n = 0; n < signal.getNumSamples(); ++n)
     {
         signal.setSample (0, n, 0.5f * std::sin (0.0288f * (float) n));
         signal.setSample (1, n, 0.3f * std::sin (0.174f * (float) n) - 0.1f);
     }
-    ASSERT_TRUE (test::writeWav (input, signal, 48000.0, 32));
+    ASSERT_TRUE (test::writeWav (stereoInput, signal, 48000.0, 32));
+    ASSERT_TRUE (test::writeWav (
+        monoInput, juce::AudioBuffer<float> (signal.getArrayOfWritePointers(), 1, 24000), 48000.0, 32));
 
     const auto* tapeGlue = vexa::findFactoryPreset ("Tape Glue");
     ASSERT_NE (tapeGlue, nullptr);
+    // A mono track gets the bundle's mono plug-in, "zyl Vexa Mono".
     struct Case
     {
         const char* what;
         const vexa::FactoryPreset* preset;
+        int channels;
     };
-    for (const auto& c : { Case { "defaults", nullptr }, Case { "Tape Glue", tapeGlue } })
+    for (const auto& c : { Case { "defaults", nullptr, 2 }, Case { "Tape Glue", tapeGlue, 2 },
+                           Case { "mono Tape Glue", tapeGlue, 1 } })
     {
-        const auto plugins =
-            work.getChildFile (juce::String ("plugins-") + (c.preset != nullptr ? "preset" : "defaults"));
+        const bool mono = c.channels == 1;
+        const auto& input = mono ? monoInput : stereoInput;
+        const auto plugins = work.getChildFile ((juce::String ("plugins-") + c.what).replace (" ", "-"));
         ASSERT_TRUE (plugins.createDirectory());
-        bundleWithDefaults (plugins, c.preset);
+        bundleWithDefaults (plugins, c.preset, mono ? "zyl-vexa-mono.ttl" : "zyl-vexa.ttl");
 
         daw::AudacityHost audacity (plugins);
         juce::String error;
-        const auto registered = audacity.registerPlugIns (VEXA_LV2_URI, error);
+        const auto registered = audacity.registerPlugIns (mono ? VEXA_LV2_MONO_URI : VEXA_LV2_URI, error);
         ASSERT_TRUE (registered.has_value()) << c.what << ": " << error;
         EXPECT_TRUE (registered->contains ("\nValid=1")) << *registered;
         EXPECT_TRUE (registered->contains ("\nEnabled=1")) << *registered;
@@ -97,8 +106,10 @@ TEST (Audacity, AcceptsThePlugInAndAppliesItAsVexaRenderRenders)
         const auto exported = work.getChildFile (juce::String ("audacity-") + c.what + ".wav");
         for (const auto& line : juce::StringArray {
                  "SetPreference: Name=/FileFormats/ExportFormat_SF1_Type/WAV_10000 Value=6", // 32-bit float
-                 "Import2: Filename=\"" + input.getFullPathName() + "\"", "SelectAll:", "ZylVexa:",
-                 "Export2: Filename=\"" + exported.getFullPathName() + "\" NumChannels=2" })
+                 "Import2: Filename=\"" + input.getFullPathName() + "\"",
+                 "SelectAll:", mono ? "ZylVexaMono:" : "ZylVexa:",
+                 "Export2: Filename=\"" + exported.getFullPathName()
+                     + "\" NumChannels=" + juce::String (c.channels) })
             ASSERT_TRUE (audacity.command (line).has_value()) << c.what << ": " << line;
         audacity.stop();
 
@@ -108,8 +119,10 @@ TEST (Audacity, AcceptsThePlugInAndAppliesItAsVexaRenderRenders)
             c.preset != nullptr ? juce::StringArray { "--preset", c.preset->name } : juce::StringArray {});
         const auto applied = test::readAudioFile (exported);
         ASSERT_EQ (applied.getNumSamples(), signal.getNumSamples()) << c.what;
+        ASSERT_EQ (applied.getNumChannels(), c.channels) << c.what;
+        ASSERT_EQ (reference.audio.getNumChannels(), c.channels) << c.what;
         EXPECT_EQ (reference.latency > 0, c.preset != nullptr) << c.what;
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < c.channels; ++ch)
             for (int n = 0; n + reference.latency < applied.getNumSamples(); ++n)
                 ASSERT_EQ (applied.getSample (ch, n + reference.latency), reference.audio.getSample (ch, n))
                     << c.what << ", channel " << ch << ", sample " << n;

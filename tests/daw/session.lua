@@ -1,8 +1,8 @@
 -- Drives headless Ardour (ardour7-lua) through a list of commands given as arguments, in order, and prints
 -- what the tests read back as lines starting with "vexa ". Commands:
 --   create DIR NAME CHANNELS   a new 48 kHz session with one track "track", wired to the master bus: "stereo"
---                              (two inputs and outputs), or "mono" (one input and output, to the master's
---                              left, with Strict I/O: what goes out is what the plug-ins give)
+--                              (two inputs and outputs), or "mono" (one input, Strict I/O, and the panner
+--                              bypassed: the plug-ins' one channel reaches the master's left unchanged)
 --   open DIR NAME              load a saved session
 --   insert KIND [VST3-UID]     put the plug-in (lv2, lv2-mono or vst3) first on the track
 --   set NAME PLAIN NORMALISED  set a parameter by its host name: LV2 ports take plain units, VST3 parameters
@@ -59,6 +59,9 @@ function commands.create (dir, name, channels)
   if n == 1 then
     t:set_strict_io (true)
     assert (t:strict_io (), "no Strict I/O")
+    -- Ardour gives the track as many outputs as the master has and pans the mono signal onto them (3 dB down at
+    -- the centre); bypassed, the panner passes the track's one channel to its first output unchanged.
+    t:panner_shell ():set_bypassed (true)
   end
   -- Ardour wires new tracks in a background thread: a session saved at once could keep them unconnected.
   local master = Session:master_out ()
