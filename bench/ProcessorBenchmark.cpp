@@ -6,6 +6,7 @@
 //
 // Counters, per stereo frame: ns (metering off), meter_ns (metering on), os_ns (oversampler alone),
 // ratio (ns / os_ns), meter_add (meter_ns - ns), core_pct (share of one core at 48 kHz, metering off).
+// The "mono" benchmarks time a mono track (mono in and out) against a stereo one: ns is mono, stereo_ns stereo.
 // The "oversampler" benchmarks time the processor's own oversampler against JUCE's, which gives the same
 // samples, interleaved in the same way: ns is ours, juce_ns JUCE's.
 
@@ -39,9 +40,17 @@ juce::AudioBuffer<float> testSignal (int numSamples)
     return buffer;
 }
 
-std::unique_ptr<ThisPluginAudioProcessor> makeProcessor (int curve, int factor, int blockSize, bool metering)
+std::unique_ptr<ThisPluginAudioProcessor> makeProcessor (int curve, int factor, int blockSize, bool metering,
+                                                         bool mono = false)
 {
     auto processor = std::make_unique<ThisPluginAudioProcessor>();
+    if (mono)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::mono());
+        processor->setBusesLayout (layout);
+    }
     const auto set = [&] (const char* id, float value)
     {
         auto* parameter = processor->apvts.getParameter (id);
@@ -57,6 +66,7 @@ std::unique_ptr<ThisPluginAudioProcessor> makeProcessor (int curve, int factor, 
 
     // Let every ramp arrive so the timed blocks run the steady-state path.
     auto buffer = testSignal (blockSize);
+    buffer.setSize (mono ? 1 : 2, blockSize, true);
     juce::MidiBuffer midi;
     for (int done = 0; done < (int) sampleRate; done += blockSize)
         processor->processBlock (buffer, midi);
@@ -116,6 +126,47 @@ void chain (benchmark::State& state, int curve, int factor, int blockSize)
     state.counters["frames_per_iteration"] = batch * blockSize;
     state.counters["meter_ns"] = meteredTime / frames * 1e9;
     state.counters["os_ns"] = factor > 0 ? oversamplerTime / frames * 1e9 : 0.0;
+}
+
+// A mono track (mono in and out) against a stereo one, batch by batch, metering off: ns is the mono track's time
+// per frame, stereo_ns the stereo track's.
+void monoChain (benchmark::State& state, int curve, int factor, int blockSize)
+{
+    auto mono = makeProcessor (curve, factor, blockSize, false, true);
+    auto stereo = makeProcessor (curve, factor, blockSize, false);
+    const auto source = testSignal (blockSize);
+    auto buffer = source;
+    juce::AudioBuffer<float> monoSource (1, blockSize);
+    monoSource.copyFrom (0, 0, source, 0, 0, blockSize);
+    auto monoBuffer = monoSource;
+    juce::MidiBuffer midi;
+    const int batch = std::max (1, 2048 / blockSize);
+    double stereoTime = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+        {
+            monoBuffer.makeCopyOf (monoSource, true);
+            mono->processBlock (monoBuffer, midi);
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+        {
+            buffer.makeCopyOf (source, true);
+            stereo->processBlock (buffer, midi);
+        }
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize (monoBuffer.getReadPointer (0));
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        state.SetIterationTime (seconds (t1 - t0));
+        stereoTime += seconds (t2 - t1);
+    }
+
+    const double frames = (double) state.iterations() * batch * blockSize;
+    state.counters["frames_per_iteration"] = batch * blockSize;
+    state.counters["stereo_ns"] = stereoTime / frames * 1e9;
 }
 
 // Our oversampler against JUCE's, alone (up and down, nothing in between), batch by batch in one run.
@@ -186,7 +237,8 @@ public:
             { return run.counters.count (name) != 0 ? (double) run.counters.at (name) : 0.0; };
             const double frames = std::max (1.0, counter ("frames_per_iteration"));
             rows[run.run_name.function_name] = { run.GetAdjustedRealTime() / frames, counter ("meter_ns"),
-                                                 counter ("os_ns"), counter ("juce_ns") };
+                                                 counter ("os_ns"), counter ("juce_ns"),
+                                                 counter ("stereo_ns") };
         }
     }
 
@@ -197,7 +249,7 @@ public:
                      "meters on", "+meters", "os only", "ratio");
         for (const auto& [name, r] : rows)
         {
-            if (r.juceNs > 0)
+            if (r.juceNs > 0 || r.stereoNs > 0)
                 continue;
             std::printf ("%-26s %9.2f %9.3f", name.c_str(), r.ns, r.ns * sampleRate / 1e9 * 100.0);
             if (r.meterNs > 0)
@@ -211,12 +263,17 @@ public:
         for (const auto& [name, r] : rows)
             if (r.juceNs > 0)
                 std::printf ("%-26s %9.2f %9.2f %9.3f\n", name.c_str(), r.ns, r.juceNs, r.ns / r.juceNs);
+
+        std::printf ("\n%-26s %9s %9s %9s\n", "ns per frame", "mono", "stereo", "ratio");
+        for (const auto& [name, r] : rows)
+            if (r.stereoNs > 0)
+                std::printf ("%-26s %9.2f %9.2f %9.3f\n", name.c_str(), r.ns, r.stereoNs, r.ns / r.stereoNs);
     }
 
 private:
     struct Row
     {
-        double ns, meterNs, osNs, juceNs;
+        double ns, meterNs, osNs, juceNs, stereoNs;
     };
     std::map<std::string, Row> rows;
 };
@@ -243,6 +300,15 @@ void registerAll()
                 benchmark::RegisterBenchmark (name.toRawUTF8(), chain, curve, factor, block)->UseManualTime();
             }
     }
+
+    // A mono track, at the cheapest and the dearest curve, without oversampling and at x4 and x16.
+    for (const int curve : { 0, 1 })
+        for (const int factor : { 0, 2, 4 })
+        {
+            const auto name = "mono/" + definitions.type.choices[curve].removeCharacters (" ") + "/"
+                              + definitions.oversampling.choices[factor] + "/512";
+            benchmark::RegisterBenchmark (name.toRawUTF8(), monoChain, curve, factor, 512)->UseManualTime();
+        }
 }
 } // namespace
 

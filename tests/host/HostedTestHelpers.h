@@ -36,13 +36,16 @@ inline juce::String text (juce::AudioPluginInstance& plugin, const char* id)
     return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String ("(missing)");
 }
 
-/** The same samples in both buffers' first two channels, bit for bit. */
+/** The same samples in both buffers' channels (the first two at most), bit for bit. */
 inline ::testing::AssertionResult identical (const juce::AudioBuffer<float>& a,
                                              const juce::AudioBuffer<float>& b)
 {
     if (a.getNumSamples() != b.getNumSamples())
         return ::testing::AssertionFailure() << a.getNumSamples() << " samples against " << b.getNumSamples();
-    for (int ch = 0; ch < 2; ++ch)
+    if (juce::jmin (2, a.getNumChannels()) != juce::jmin (2, b.getNumChannels()))
+        return ::testing::AssertionFailure()
+               << a.getNumChannels() << " channels against " << b.getNumChannels();
+    for (int ch = 0; ch < juce::jmin (2, a.getNumChannels()); ++ch)
         for (int n = 0; n < a.getNumSamples(); ++n)
             if (a.getSample (ch, n) != b.getSample (ch, n))
                 return ::testing::AssertionFailure()

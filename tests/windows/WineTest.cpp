@@ -233,6 +233,11 @@ TEST (RenderOnWine, IsTheLinuxRenderSampleForSample)
         signal.setSample (1, n, 0.9f * std::sin (0.00001f * (float) n * (float) n));
     }
     ASSERT_TRUE (test::writeWav (juce::File (input), signal, 44100.0, 32));
+    // Its left channel alone, for a mono track.
+    const auto monoInput = folder.path ("input-mono.wav");
+    ASSERT_TRUE (test::writeWav (juce::File (monoInput),
+                                 juce::AudioBuffer<float> (signal.getArrayOfWritePointers(), 1, 30000),
+                                 44100.0, 32));
 
     struct Case
     {
@@ -256,6 +261,12 @@ TEST (RenderOnWine, IsTheLinuxRenderSampleForSample)
         { "a file, block 100",
           { input, "-b", "100", "--set", "type=Tanh", "--set", "gain=10", "--set", "boost=x5", "--set",
             "oversampling=x16" } },
+        { "a mono file, mono in and out",
+          { monoInput, "--set", "type=Soft Clip", "--set", "gain=8", "--set", "offset=0.2", "--set",
+            "oversampling=x8" } },
+        { "a mono file, mono in, stereo out",
+          { monoInput, "--to-stereo", "--set", "type=Sin Clip", "--set", "gain=5", "--set",
+            "oversampling=x2" } },
     };
 
     int index = 0;
@@ -276,7 +287,7 @@ TEST (RenderOnWine, IsTheLinuxRenderSampleForSample)
         ASSERT_EQ (windowsRun.exitCode, 0) << c.what << ": " << windowsRun.output;
 
         // The host sees the same settings and latency.
-        for (const auto* line : { "latency:", "Type ", "Gain ", "Oversampling " })
+        for (const auto* line : { "latency:", "track:", "Type ", "Gain ", "Oversampling " })
             expectSameLine (linuxRun.output, windowsRun.output, line, c.what);
         expectSameAudio (linuxOut, windowsOut, c.what);
     }
