@@ -66,7 +66,7 @@ set(_next_best "        // apply layout changes in reverse order as Steinberg sa
             bufferMapper.updateFromProcessor (*pluginInstance);
 
         return kResultFalse;")
-set(_kept "        // Refused: the layout stays as it was, the one the host already knows (see cmake/Vst3ClientPatch.cmake).
+set(_kept "        // Refused: the layout stays the one the host knows (see cmake/Vst3ClientPatch.cmake).
         return kResultFalse;")
 string(FIND "${_wrapper}" "${_next_best}" _found)
 if(_found EQUAL -1)

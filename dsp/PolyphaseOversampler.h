@@ -4,9 +4,9 @@
 
 #include <vector>
 
-/** One- or two-channel oversampling by 2^e through e cascaded 2x stages of half-band polyphase IIR filters, giving the
-    output of juce::dsp::Oversampling<float> (filterHalfBandPolyphaseIIR, maximum quality, fractional latency)
-    bit for bit, in about a third of its time.
+/** One- or two-channel oversampling by 2^e through e cascaded 2x stages of half-band polyphase IIR filters,
+    giving the output of juce::dsp::Oversampling<float> (filterHalfBandPolyphaseIIR, maximum quality, fractional
+    latency) bit for bit, in about a third of its time.
 
     Each 2x stage filters with two paths of first-order allpass sections, a direct and a delayed one, per
     channel: four independent chains. The filter design, the coefficients, the sections, the latency and the
@@ -88,8 +88,8 @@ private:
     float latency = 0.0f;
     std::vector<Filter> upFilters, downFilters;        // one per stage, from the base rate upwards
     std::vector<juce::AudioBuffer<float>> stageOutput; // each stage's output (the portable kernel uses all)
-    std::vector<float>
-        discarded; // where the vectorised kernel writes the unused lanes of a one-channel block
+    // Where the vectorised kernel writes the unused lanes of a one-channel block.
+    std::vector<float> discarded;
     size_t maxSamples = 0;
     bool ready = false;
 };

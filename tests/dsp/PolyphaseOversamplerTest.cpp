@@ -290,3 +290,37 @@ TEST (PolyphaseOversampler, DownSamplingRightAfterAResetGivesJucesSilence)
             EXPECT_EQ (ours.getMagnitude (0, 64), 0.0f) << name (kernel) << " x" << (1 << exponent);
         }
 }
+
+TEST (PolyphaseOversampler, OneChannelGivesWhatChannelZeroOfTwoGivesWithBothKernels)
+{
+    // A mono track: one channel in, the same one channel out, equal to the left of a stereo track.
+    std::mt19937 random (5);
+    const auto input = randomSignal (random, 6000);
+    for (int exponent = 1; exponent <= PolyphaseOversampler::maxStages; ++exponent)
+        for (const auto kernel : { Kernel::vectorised, Kernel::portable })
+        {
+            PolyphaseOversampler mono (exponent, kernel), stereo (exponent, kernel);
+            mono.initProcessing (512);
+            stereo.initProcessing (512);
+            for (int start = 0; start + 500 <= input.getNumSamples(); start += 500)
+            {
+                juce::AudioBuffer<float> one (1, 500), two (2, 500);
+                one.copyFrom (0, 0, input, 0, start, 500);
+                for (int ch = 0; ch < 2; ++ch)
+                    two.copyFrom (ch, 0, input, ch, start, 500);
+                juce::dsp::AudioBlock<float> blockOne (one), blockTwo (two);
+
+                auto upOne = mono.processSamplesUp (blockOne);
+                auto upTwo = stereo.processSamplesUp (blockTwo);
+                ASSERT_EQ (upOne.getNumChannels(), 1u);
+                ASSERT_TRUE (sameBlocks (upOne, upTwo.getSubsetChannelBlock (0, 1)))
+                    << name (kernel) << ", x" << (1 << exponent) << ", up at " << start;
+                shape (upOne);
+                shape (upTwo);
+                mono.processSamplesDown (blockOne);
+                stereo.processSamplesDown (blockTwo);
+                ASSERT_TRUE (sameBlocks (blockOne, blockTwo.getSubsetChannelBlock (0, 1)))
+                    << name (kernel) << ", x" << (1 << exponent) << ", down at " << start;
+            }
+        }
+}

@@ -1,8 +1,8 @@
 // lilv's own command-line host, lv2apply, as a batch user runs it: it sets the LV2's control ports by symbol and
 // must give vexa-render's samples (through the VST3) bit for bit, the stereo plug-in on a stereo file and the
-// mono one on a mono file (which vexa-render renders through the VST3's mono layout). lv2apply does not compensate the latency, and
-// it runs the plug-in one frame at a time: the reference renders with blocks of one too, and the comparison is
-// shifted by the latency the LV2 reports.
+// mono one on a mono file (which vexa-render renders through the VST3's mono layout). lv2apply does not
+// compensate the latency, and it runs the plug-in one frame at a time: the reference renders with blocks of one
+// too, and the comparison is shifted by the latency the LV2 reports.
 
 #include "AudioFiles.h"
 #include "RunTool.h"
