@@ -117,55 +117,66 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocatesNorLocks)
     std::free (probe);
     ASSERT_EQ (allocations.load(), 1);
 
-    for (const bool withEditor : { false, true })
-    {
-        ThisPluginAudioProcessor p;
-        p.prepareToPlay (48000.0, 512);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? p.createEditor() : nullptr);
+    // Stereo, mono, and mono into stereo: the layout is set while the plug-in is not processing, as hosts do.
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    const std::pair<juce::AudioChannelSet, juce::AudioChannelSet> layouts[] = { { stereo, stereo },
+                                                                                { mono, mono },
+                                                                                { mono, stereo } };
+    for (const auto& [in, out] : layouts)
+        for (const bool withEditor : { false, true })
+        {
+            ThisPluginAudioProcessor p;
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (in);
+            layout.outputBuses.add (out);
+            ASSERT_TRUE (p.setBusesLayout (layout));
+            p.prepareToPlay (48000.0, 512);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? p.createEditor() : nullptr);
+            const auto what = in.getDescription() + " -> " + out.getDescription();
 
-        juce::Random random (1);
-        juce::AudioBuffer<float> buffer (2, 512);
-        int blocks = 0;
+            juce::Random random (1);
+            juce::AudioBuffer<float> buffer (out.size(), 512);
+            int blocks = 0;
 
-        for (int factor = 0; factor <= 4; ++factor)
-            for (int curve = 0; curve < 4; ++curve)
-                for (int change = 0; change < 3; ++change)
-                {
-                    // Parameter changes happen on the message thread between blocks, as a host's would.
-                    setPlain (p, "oversampling", (float) factor);
-                    setPlain (p, "type", (float) curve);
-                    setPlain (p, "gain", 10.0f * random.nextFloat());
-                    setPlain (p, "boost", (float) random.nextInt (5));
-                    setPlain (p, "offset", random.nextFloat() * 2.0f - 1.0f);
-                    setPlain (p, "mix", 100.0f * random.nextFloat());
-                    setPlain (p, "output", -20.0f * random.nextFloat());
-                    setPlain (p, "autoGain", -20.0f * random.nextFloat());
-                    setPlain (p, "active", change == 2 ? 0.0f : 1.0f);
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-
-                    for (int i = 0; i < 4; ++i)
+            for (int factor = 0; factor <= 4; ++factor)
+                for (int curve = 0; curve < 4; ++curve)
+                    for (int change = 0; change < 3; ++change)
                     {
-                        for (int ch = 0; ch < 2; ++ch)
-                            for (int n = 0; n < 512; ++n)
-                                buffer.setSample (ch, n, random.nextFloat() * 2.0f - 1.0f);
-                        if (i == 3)
-                            buffer.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+                        // Parameter changes happen on the message thread between blocks, as a host's would.
+                        setPlain (p, "oversampling", (float) factor);
+                        setPlain (p, "type", (float) curve);
+                        setPlain (p, "gain", 10.0f * random.nextFloat());
+                        setPlain (p, "boost", (float) random.nextInt (5));
+                        setPlain (p, "offset", random.nextFloat() * 2.0f - 1.0f);
+                        setPlain (p, "mix", 100.0f * random.nextFloat());
+                        setPlain (p, "output", -20.0f * random.nextFloat());
+                        setPlain (p, "autoGain", -20.0f * random.nextFloat());
+                        setPlain (p, "active", change == 2 ? 0.0f : 1.0f);
+                        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
-                        // The last block of each setting goes through the host's bypass, which delays the audio.
-                        const auto counts = processArmed (p, buffer, i == 2);
-                        ++blocks;
-                        ASSERT_EQ (counts.allocations, 0)
-                            << "x" << factor << " curve " << curve << " editor " << withEditor;
-                        ASSERT_EQ (counts.frees, 0) << "x" << factor << " curve " << curve;
-                        ASSERT_EQ (counts.locks, 0) << "x" << factor << " curve " << curve;
+                        for (int i = 0; i < 4; ++i)
+                        {
+                            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                                for (int n = 0; n < 512; ++n)
+                                    buffer.setSample (ch, n, random.nextFloat() * 2.0f - 1.0f);
+                            if (i == 3)
+                                buffer.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+
+                            // The last block of each setting goes through the host's bypass, which delays the audio.
+                            const auto counts = processArmed (p, buffer, i == 2);
+                            ++blocks;
+                            ASSERT_EQ (counts.allocations, 0)
+                                << what << ", x" << factor << " curve " << curve << " editor " << withEditor;
+                            ASSERT_EQ (counts.frees, 0) << "x" << factor << " curve " << curve;
+                            ASSERT_EQ (counts.locks, 0) << "x" << factor << " curve " << curve;
+                        }
                     }
-                }
 
-        // A block longer than prepared is processed in slices, still without allocating.
-        juce::AudioBuffer<float> longBlock (2, 2000);
-        longBlock.clear();
-        const auto counts = processArmed (p, longBlock);
-        EXPECT_EQ (counts.allocations + counts.frees + counts.locks, 0);
-        EXPECT_GT (blocks, 200);
-    }
+            // A block longer than prepared is processed in slices, still without allocating.
+            juce::AudioBuffer<float> longBlock (out.size(), 2000);
+            longBlock.clear();
+            const auto counts = processArmed (p, longBlock);
+            EXPECT_EQ (counts.allocations + counts.frees + counts.locks, 0);
+            EXPECT_GT (blocks, 200);
+        }
 }
