@@ -74,15 +74,19 @@ TEST (Install, APrefixHoldsEveryPieceAndHostsLoadThePlugInsFromIt)
     EXPECT_EQ (vst3->getName(), "zyl Vexa");
     vst3.reset();
 
-    // lilv finds the staged LV2 bundle and its presets when LV2_PATH points at the staged folder.
-    const auto info = run (
-        { "env", "LV2_PATH=" + prefix.getChildFile ("lib/lv2").getFullPathName(), "lv2info", VEXA_LV2_URI });
-    ASSERT_EQ (info.exitCode, 0) << info.output;
-    EXPECT_TRUE (info.output.contains ("Bundle:            file://"
-                                       + prefix.getChildFile ("lib/lv2").getFullPathName()))
-        << info.output;
-    for (const auto& preset : vexa::factoryPresets())
-        EXPECT_TRUE (info.output.contains (preset.name)) << preset.name;
+    // lilv finds the staged LV2 bundle, its stereo and its mono plug-in and their presets when LV2_PATH points at
+    // the staged folder.
+    for (const auto* uri : { VEXA_LV2_URI, VEXA_LV2_MONO_URI })
+    {
+        const auto info =
+            run ({ "env", "LV2_PATH=" + prefix.getChildFile ("lib/lv2").getFullPathName(), "lv2info", uri });
+        ASSERT_EQ (info.exitCode, 0) << info.output;
+        EXPECT_TRUE (info.output.contains ("Bundle:            file://"
+                                           + prefix.getChildFile ("lib/lv2").getFullPathName()))
+            << info.output;
+        for (const auto& preset : vexa::factoryPresets())
+            EXPECT_TRUE (info.output.contains (preset.name)) << uri << ": " << preset.name;
+    }
 
     // The installed render tool renders through the VST3 installed beside it.
     const auto out = scratch.folder.getChildFile ("out.wav");
