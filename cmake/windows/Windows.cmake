@@ -5,6 +5,8 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 
 set(VEXA_FORMATS VST3)
+# The version resources (packaging/windows/version.rc.in) are compiled by the toolchain's windres.
+enable_language(RC)
 
 # nlohmann's package names the build machine's /usr/include, which must not reach a Windows compile (its C
 # library headers would stand in for MinGW's). Its headers are copied into a folder of their own.
@@ -31,11 +33,30 @@ function(vexa_add_windows_tests)
         tests/TestMain.cpp
         tests/windows/WindowOnWindowsTest.cpp
         tests/windows/SettingsOnWindowsTest.cpp
-        tests/windows/CrashOnWindowsTest.cpp)
+        tests/windows/CrashOnWindowsTest.cpp
+        tests/windows/VersionOnWindowsTest.cpp)
     target_include_directories(vexa-windows-tests PRIVATE tests)
-    target_link_libraries(vexa-windows-tests PRIVATE vexa_core GTest::gtest)
+    target_link_libraries(vexa-windows-tests PRIVATE vexa_core GTest::gtest version)
     target_compile_definitions(vexa-windows-tests PRIVATE VEXA_TESTS_HOLD_EMBEDDED_FONTS=1)
     vexa_warnings(vexa-windows-tests)
+endfunction()
+
+# A version resource for a Windows file of ours (Explorer's "Details": product, company, version, description),
+# from the project's version.
+function(vexa_add_version_resource target description)
+    string(REPLACE "." "," VEXA_VERSION_COMMAS "${PROJECT_VERSION}")
+    set(VEXA_FILE_DESCRIPTION "${description}")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        set(VEXA_FILE_TYPE VFT_APP)
+        set(VEXA_FILE_NAME "${target}.exe")
+    else()
+        set(VEXA_FILE_TYPE VFT_DLL)
+        set(VEXA_FILE_NAME "zyl Vexa.vst3")
+    endif()
+    set(rc "${CMAKE_BINARY_DIR}/version-resources/${target}.rc")
+    configure_file("${CMAKE_SOURCE_DIR}/packaging/windows/version.rc.in" "${rc}" @ONLY)
+    target_sources(${target} PRIVATE "${rc}")
 endfunction()
 
 # build-windows/zyl-vexa-<version>-win64.zip (target vexa_windows_zip): what a Windows user installs.
@@ -70,4 +91,22 @@ function(vexa_add_windows_package)
         COMMENT "Packing ${zip}"
         VERBATIM)
     add_custom_target(vexa_windows_zip ALL DEPENDS "${zip}")
+
+    # build-windows/zyl-vexa-<version>-win64-setup.exe (target vexa_windows_installer), made from what the zip
+    # holds; and for the tests, a stand-in for an earlier version that installed two files this one has not.
+    find_program(MAKENSIS makensis REQUIRED)
+    set(root "${CMAKE_BINARY_DIR}/zip-staging/zyl-vexa-${PROJECT_VERSION}-win64")
+    set(maker "${CMAKE_SOURCE_DIR}/packaging/windows/MakeInstaller.cmake")
+    set(script "${CMAKE_SOURCE_DIR}/packaging/windows/installer.nsi")
+    set(setup "${CMAKE_BINARY_DIR}/zyl-vexa-${PROJECT_VERSION}-win64-setup.exe")
+    set(earlier "${CMAKE_BINARY_DIR}/installer-test/zyl-vexa-earlier-win64-setup.exe")
+    add_custom_command(OUTPUT "${setup}" "${earlier}"
+        COMMAND "${CMAKE_COMMAND}" "-DROOT=${root}" "-DVERSION=${PROJECT_VERSION}" "-DOUTPUT=${setup}"
+            "-DWORK=${CMAKE_BINARY_DIR}/installer-work" "-DMAKENSIS=${MAKENSIS}" -P "${maker}"
+        COMMAND "${CMAKE_COMMAND}" "-DROOT=${root}" -DVERSION=0.1.0.0 "-DOUTPUT=${earlier}"
+            "-DWORK=${CMAKE_BINARY_DIR}/installer-test/work" "-DMAKENSIS=${MAKENSIS}" -DRETIRED=ON -P "${maker}"
+        DEPENDS "${zip}" "${maker}" "${script}"
+        COMMENT "Making ${setup}"
+        VERBATIM)
+    add_custom_target(vexa_windows_installer ALL DEPENDS "${setup}" "${earlier}")
 endfunction()

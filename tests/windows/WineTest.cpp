@@ -4,10 +4,8 @@
 // (the window's pixels, the settings file). Without a Windows build these skip, unless
 // VEXA_REQUIRE_WINDOWS_BUILD is set (CI sets it), in which case they fail.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
 #include "common/FactoryPresets.h"
-#include "host/HostedTestHelpers.h"
+#include "windows/WineHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,99 +13,8 @@
 
 namespace
 {
-juce::File windowsBuild()
-{
-    const auto given = juce::SystemStats::getEnvironmentVariable ("VEXA_WINDOWS_BUILD", {});
-    return given.isNotEmpty() ? juce::File (given) : juce::File (VEXA_WINDOWS_BUILD_DIR);
-}
-
-juce::File windowsRender()
-{
-    return windowsBuild().getChildFile ("tools/vexa-render.exe");
-}
-juce::File windowsBundle()
-{
-    return windowsBuild().getChildFile ("Vexa_artefacts/Release/VST3/zyl Vexa.vst3");
-}
-juce::File windowsModule()
-{
-    return windowsBundle().getChildFile ("Contents/x86_64-win/zyl Vexa.vst3");
-}
-juce::File windowsTests()
-{
-    return windowsBuild().getChildFile ("vexa-windows-tests.exe");
-}
-juce::File windowsZip()
-{
-    return windowsBuild().getChildFile ("zyl-vexa-" VEXA_VERSION "-win64.zip");
-}
-
-#define SKIP_WITHOUT_WINDOWS_BUILD()                                                                         \
-    if (! windowsRender().existsAsFile())                                                                    \
-    {                                                                                                        \
-        if (juce::SystemStats::getEnvironmentVariable ("VEXA_REQUIRE_WINDOWS_BUILD", {}).isNotEmpty())       \
-            FAIL() << "no Windows build at " << windowsBuild().getFullPathName()                             \
-                   << " (scripts/build-windows makes it)";                                                   \
-        GTEST_SKIP() << "no Windows build (scripts/build-windows makes it)";                                 \
-    }
-
-// The tests' own Wine prefix: a Windows user profile and registry of their own. Its user's name is not ASCII,
-// as many Windows users' names are not: Wine names the profile folder after it.
-juce::File winePrefix()
-{
-    return juce::File (VEXA_WINE_TEST_PREFIX);
-}
-const juce::String wineUser = juce::String::fromUTF8 ("Zo\xc3\xab \xc3\x85gren"); // Zoë Ågren
-
-// A Unix path as Windows programs under Wine see it (drive Z: is the Unix root).
-juce::String onWindows (const juce::File& file)
-{
-    return "Z:" + file.getFullPathName().replace ("/", "\\");
-}
-
-/** Runs a Windows program under Wine with the given environment variables set. */
-test::ToolRun runOnWine (const juce::File& program, const juce::StringArray& args,
-                         const juce::StringArray& environment = {}, int timeoutMs = 300000)
-{
-    // Wine passes arguments and file names from the Unix side in the locale's encoding: UTF-8, whatever the
-    // test run's own locale is.
-    juce::StringArray command { "/usr/bin/env", "WINEPREFIX=" + winePrefix().getFullPathName(),
-                                "USER=" + wineUser, "LOGNAME=" + wineUser, "LANG=C.UTF-8" };
-    command.addArray (environment);
-    command.add (juce::File (VEXA_SOURCE_DIR).getChildFile ("scripts/windows/wine").getFullPathName());
-    command.add (program.getFullPathName());
-    command.addArray (args);
-    return test::runCommand (command, timeoutMs);
-}
-
-test::ToolRun renderOnLinux (const juce::StringArray& args)
-{
-    return test::runTool (VEXA_RENDER_EXE, args);
-}
-
-// The Windows render tool with every file argument given as a Unix path turned into its Windows one.
-test::ToolRun renderOnWindows (const juce::StringArray& args)
-{
-    juce::StringArray windowsArgs;
-    for (const auto& arg : args)
-        windowsArgs.add (arg.startsWithChar ('/') ? onWindows (juce::File (arg)) : arg);
-    return runOnWine (windowsRender(), windowsArgs);
-}
-
+using namespace wine;
 using test::Folder;
-
-// Both renders exist, have the same shape and every sample equal.
-void expectSameAudio (const juce::String& linuxFile, const juce::String& windowsFile,
-                      const juce::String& what)
-{
-    const auto linuxAudio = test::readAudioFile (juce::File (linuxFile));
-    const auto windowsAudio = test::readAudioFile (juce::File (windowsFile));
-    ASSERT_GT (linuxAudio.getNumSamples(), 0) << what;
-    ASSERT_EQ (windowsAudio.getNumChannels(), linuxAudio.getNumChannels()) << what;
-    ASSERT_EQ (windowsAudio.getNumSamples(), linuxAudio.getNumSamples()) << what;
-    EXPECT_GT (linuxAudio.getMagnitude (0, linuxAudio.getNumSamples()), 0.01f) << what;
-    EXPECT_TRUE (host::identical (linuxAudio, windowsAudio)) << what;
-}
 
 juce::String lineStarting (const juce::String& output, const juce::String& start)
 {
@@ -404,7 +311,7 @@ TEST_F (OnWindows, TheSettingsFileIsInTheUsersLocalApplicationData)
 
     const auto run = runWindowsTests ("SettingsOnWindows.*");
     EXPECT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 3 tests")) << run.output;
+    EXPECT_TRUE (allTestsPassed (run.output));
 
     ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
     const auto json = nlohmann::json::parse (file.loadFileAsString().toStdString(), nullptr, false);
@@ -417,6 +324,6 @@ TEST_F (OnWindows, TheWindowLooksAsOnLinuxAndClosesInAHost)
     SKIP_WITHOUT_WINDOWS_BUILD();
     const auto run = runWindowsTests ("*WindowOnWindows.*");
     EXPECT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("[  PASSED  ] 4 tests")) << run.output;
+    EXPECT_TRUE (allTestsPassed (run.output));
     std::cout << run.output;
 }
