@@ -55,17 +55,22 @@ void DcBlockProcessor::process (juce::dsp::AudioBlock<float>& block)
 
     for (size_t channel = 0; channel < numChannels; ++channel)
     {
+        // The state in locals, as above: through the members, every sample would wait for its store to come back.
         auto& s = channels[channel];
         auto* samples = block.getChannelPointer (channel);
+        const float c = s.coefficient;
+        float px = s.previousInput, py = s.previousOutput;
 
         for (size_t i = 0; i < numSamples; ++i)
         {
             const float x = samples[i];
-            const float y = s.coefficient * s.previousOutput + (x - s.previousInput);
-            s.previousInput = x;
-            s.previousOutput = y;
-            samples[i] = y;
+            py = c * py + (x - px);
+            px = x;
+            samples[i] = py;
         }
+
+        s.previousInput = px;
+        s.previousOutput = py;
     }
 }
 
