@@ -94,11 +94,12 @@ struct World
 // How a host hands over the block size, if at all.
 enum class Options
 {
-    int32,    // atom:Int of four bytes, as the LV2 book's hosts do
-    int64,    // atom:Int of eight bytes, as Audacity 3.2 does
-    long64,   // atom:Long
-    none,     // no options feature at all
-    noUridMap // options, but no urid:map to read them with
+    int32,     // atom:Int of four bytes, as the LV2 book's hosts do
+    int64,     // atom:Int of eight bytes, as Audacity 3.2 does
+    long64,    // atom:Long
+    none,      // no options feature at all
+    noUridMap, // options, but no urid:map to read them with
+    zero       // atom:Int of four bytes holding 0: no size to prepare for
 };
 
 // One running instance with its port buffers, connected by symbol. The control ports hold plain values.
@@ -111,6 +112,8 @@ public:
         const bool wide = given == Options::int64 || given == Options::long64;
         const auto type = uris.map (given == Options::long64 ? LV2_ATOM__Long : LV2_ATOM__Int);
         const uint32_t size = wide ? sizeof (int64_t) : sizeof (int32_t);
+        if (given == Options::zero)
+            maxBlock32 = 0;
         void* value = wide ? static_cast<void*> (&maxBlock64) : static_cast<void*> (&maxBlock32);
         options = { { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__maxBlockLength), size, type, value },
                     { LV2_OPTIONS_INSTANCE, 0, uris.map (LV2_BUF_SIZE__minBlockLength), size, type, value },
@@ -269,14 +272,15 @@ expectedValues (const std::vector<std::pair<juce::String, juce::String>>& settin
 
 TEST (LilvHost, InstantiatesWhateverFormTheHostGivesTheBlockSizeIn)
 {
-    // Audacity hands over eight-byte integers, some hosts no options at all: none of it may keep the plug-in
-    // from loading, and every form gives the same sound. Blocks longer than announced are processed too.
+    // Audacity hands over eight-byte integers, some hosts no options at all or a size of 0: none of it may keep
+    // the plug-in from loading or running, and every form gives the same sound. Blocks longer than announced are
+    // processed too.
     World world;
     ASSERT_NE (world.plugin, nullptr);
     const auto input = testSignal (3000);
     juce::AudioBuffer<float> first;
-    for (const auto given :
-         { Options::int32, Options::int64, Options::long64, Options::none, Options::noUridMap })
+    for (const auto given : { Options::int32, Options::int64, Options::long64, Options::none,
+                              Options::noUridMap, Options::zero })
     {
         Instance plugin (world, given);
         ASSERT_TRUE (plugin.valid()) << (int) given;
@@ -356,12 +360,22 @@ TEST (LilvHost, ValuesOutsideTheRangeAreClampedAndNaNKeepsTheValueInUse)
         return output;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // NaN on every kind of port: a number (gain, output), a choice (oversampling, whose change would also move
+    // the latency) and a toggle.
     const auto wild =
-        render ({ { { "gain", 50.0f }, { "type", 7.6f }, { "mix", -30.0f }, { "output", 3.0f } },
-                  { { "gain", nan }, { "output", nan } },
+        render ({ { { "gain", 50.0f },
+                    { "type", 7.6f },
+                    { "mix", -30.0f },
+                    { "output", 3.0f },
+                    { "oversampling", 2.0f } },
+                  { { "gain", nan }, { "output", nan }, { "oversampling", nan }, { "active", nan } },
                   {},
                   { { "boost", 99.0f } } });
-    const auto tame = render ({ { { "gain", 10.0f }, { "type", 3.0f }, { "mix", 0.0f }, { "output", 0.0f } },
+    const auto tame = render ({ { { "gain", 10.0f },
+                                  { "type", 3.0f },
+                                  { "mix", 0.0f },
+                                  { "output", 0.0f },
+                                  { "oversampling", 2.0f } },
                                 {},
                                 {},
                                 { { "boost", 4.0f } } });

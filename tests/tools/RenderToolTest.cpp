@@ -226,6 +226,7 @@ TEST (RenderTool, BadArgumentsFailCleanlyWithoutOutput)
         { "not a number", { "--set", "mix=lots" } },
         { "unknown choice", { "--set", "type=Cubic" } },
         { "choice index out of range", { "--set", "oversampling=7" } },
+        { "choice index one past the end", { "--set", "type=4" } },
         { "missing input file", { folder.dir.getChildFile ("absent.wav").getFullPathName() } },
         { "unreadable input file", { garbage.getFullPathName() } },
         { "missing plug-in", { "--plugin", folder.dir.getChildFile ("none.vst3").getFullPathName() } },

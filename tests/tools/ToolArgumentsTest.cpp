@@ -101,6 +101,7 @@ TEST (ToolArguments, BadArgumentsGiveOneLineAndStatusTwo)
         { "--loud" },          // unknown option
         { "--set" },           // missing value
         { "--set", "--help" }, // an option where the value should be
+        { "-o", "-x.wav" },    // an option-like text where the value should be
         { "--help=yes" },      // a value for a flag
     };
     for (const auto& tool : tools)
@@ -113,6 +114,11 @@ TEST (ToolArguments, BadArgumentsGiveOneLineAndStatusTwo)
             EXPECT_TRUE (result.output.startsWith (juce::String (tool.name) + ": error: ")) << result.output;
             EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << result.output;
         }
+
+    // A file name that looks like an option is not taken as the value: it is named.
+    const auto optionAsValue = run (VEXA_RENDER_EXE, { "-l", "0.1", "-o", "-x.wav" });
+    EXPECT_TRUE (optionAsValue.output.startsWith ("vexa-render: error: -o needs a value"))
+        << optionAsValue.output;
 
     const auto missingReadme = run (VEXA_MEASURE_EXE, { "--readme" });
     EXPECT_EQ (missingReadme.exitCode, 2);
