@@ -1,5 +1,7 @@
 #include "displays/LevelMeterGui.h"
+
 #include "widgets/Palette.h"
+#include "widgets/ReadOnlyAccessibility.h"
 
 namespace my
 {
@@ -66,6 +68,11 @@ void LevelMeterGui::paint (juce::Graphics& g)
         g.setColour (colours[zeroLine]);
         g.fillRect (juce::Rectangle<float> (0.0f, hi / (hi - lo) * h, w, 1.0f));
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> LevelMeterGui::createAccessibilityHandler()
+{
+    return readOnlyAccessibility (*this, juce::AccessibilityRole::image);
 }
 
 } // namespace my

@@ -30,6 +30,8 @@ public:
     void refresh();
 
     void paint (juce::Graphics& g) override;
+    /** A read-only image for screen readers, titled by the meter section ("Input level, left", …). */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     ColourTable colours;
     const LevelMeterSource* source;

@@ -3,6 +3,7 @@
 #include "plugin/FormatNumber.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
+#include "widgets/ReadOnlyAccessibility.h"
 
 namespace my
 {
@@ -17,7 +18,15 @@ LevelMeterPeakLabel::LevelMeterPeakLabel()
     label.setJustificationType (juce::Justification::centred);
     label.setEditable (false);
     label.setFont (fonts::fontArial12_5());
+    // The readout speaks for its label.
+    label.setAccessible (false);
     startTimer (100);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> LevelMeterPeakLabel::createAccessibilityHandler()
+{
+    return readOnlyAccessibility (*this, juce::AccessibilityRole::staticText,
+                                  [this] { return label.getText(); });
 }
 
 LevelMeterPeakLabel::~LevelMeterPeakLabel()

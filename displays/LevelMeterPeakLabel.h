@@ -26,6 +26,8 @@ public:
 
     void paint (juce::Graphics&) override {}
     void resized() override;
+    /** Read-only text for screen readers: the readout's title and its value as shown ("-6.02", "-Inf"). */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     ColourTable colours;
     bool active = true;

@@ -41,6 +41,16 @@ SectionLevelMeter::SectionLevelMeter (MeterFeed meterFeed)
     captions[0].setText ("In", juce::dontSendNotification);
     captions[1].setText ("Out", juce::dontSendNotification);
 
+    // For screen readers: the bars and the readouts by name; the captions are said by those.
+    const char* const meterTitles[] = { "Input level, left", "Input level, right", "Output level, left",
+                                        "Output level, right" };
+    for (size_t i = 0; i < meters.size(); ++i)
+        meters[i].setTitle (meterTitles[i]);
+    peakLabels[0].setTitle ("Input peak");
+    peakLabels[1].setTitle ("Output peak");
+    for (auto& caption : captions)
+        caption.setAccessible (false);
+
     startTimer (100);
 }
 

@@ -1,5 +1,7 @@
 #include "displays/ShaperScope.h"
 
+#include "widgets/ReadOnlyAccessibility.h"
+
 #include "dsp/ParameterIds.h"
 #include "dsp/ShaperCurves.h"
 #include "widgets/Palette.h"
@@ -17,6 +19,8 @@ ShaperScope::ShaperScope (juce::AudioProcessorValueTreeState* tree, InputRange* 
                  { curveInactive, palette::grey78 },
                  { unusedCurveHalf, palette::halfAlpha (palette::accent) } })
 {
+    setTitle ("Transfer curve");
+    setDescription ("The shaper's curve for the current settings, with the range of input levels in use.");
     if (valueTree != nullptr)
     {
         typeValue = valueTree->getRawParameterValue (ids::type);
@@ -196,6 +200,11 @@ void ShaperScope::paint (juce::Graphics& g)
         g.setColour (colours[curve]);
         g.fillPath (stroked (highlightCache, key));
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ShaperScope::createAccessibilityHandler()
+{
+    return my::readOnlyAccessibility (*this, juce::AccessibilityRole::image);
 }
 
 } // namespace th

@@ -40,6 +40,8 @@ public:
     void refresh();
 
     void paint (juce::Graphics& g) override;
+    /** A read-only image for screen readers: "Transfer curve". */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Shaper input to x, curve output (-1 to 1) to y, in component pixels. */
     float xFor (float input) const;

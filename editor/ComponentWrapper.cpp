@@ -23,6 +23,7 @@ ComponentWrapper::ComponentWrapper (ThisPluginAudioProcessor& owner)
 
     connectHints();
     registerHelpTexts();
+    describeControls();
 }
 
 void ComponentWrapper::connectHints()
@@ -58,6 +59,28 @@ void ComponentWrapper::registerHelpTexts()
 
     for (const auto& [id, text] : texts)
         hints.setText (id, text);
+}
+
+void ComponentWrapper::describeControls()
+{
+    // What a screen reader says of each control beside its title: the help text the hint box shows for it.
+    const auto describe = [this] (juce::Component& widget, const juce::String& id)
+    {
+        const auto text = hints.texts.count (id) != 0 ? hints.texts.at (id) : juce::String();
+        widget.setDescription (text);
+        widget.setHelpText (text);
+    };
+    describe (header.bar.powerButton, th::ids::active);
+    describe (header.bar.undoRedo.undoButton, "undo");
+    describe (header.bar.undoRedo.redoButton, "redo");
+    describe (scope.typeSelector.box, th::ids::type);
+    describe (scope.typeSelector.stepButtons.previousButton, th::ids::type);
+    describe (scope.typeSelector.stepButtons.nextButton, th::ids::type);
+    for (auto& dial : control.dials)
+        describe (dial, dial.getComponentID());
+    describe (control.boostSelector, th::ids::boost);
+    describe (footer.oversamplingSelector, th::ids::oversampling);
+    header.bar.menu.setDescription ("The maker's web site and contact page.");
 }
 
 void ComponentWrapper::paint (juce::Graphics& g)

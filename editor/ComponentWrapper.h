@@ -40,6 +40,7 @@ public:
 private:
     void connectHints();
     void registerHelpTexts();
+    void describeControls();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComponentWrapper)
 };

@@ -28,10 +28,30 @@ ThisPluginAudioProcessorEditor::ThisPluginAudioProcessorEditor (ThisPluginAudioP
     // The content covers the window (the window is never larger than the scaled content), so the window need
     // not be cleared before every paint.
     setOpaque (true);
+    // A click anywhere in the window gives it the keyboard (a click on a control, that control), so that Tab, the
+    // arrow keys and typed values work at once; keys it does not use still go on to the host.
+    setWantsKeyboardFocus (true);
+    // Tab and Shift+Tab go through the controls in reading order (header, the scope's type selector, the control
+    // section, the footer: JUCE orders them by position, the control section by explicit order) and stay in
+    // the window.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
     startTimer (100);
 
     // Metering runs only while an editor exists.
     processor.editorOpen.store (true, std::memory_order_relaxed);
+}
+
+bool ThisPluginAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::tabKey || ! hasKeyboardFocus (false))
+        return false;
+    const auto traverser = createKeyboardFocusTraverser();
+    const auto controls =
+        traverser != nullptr ? traverser->getAllComponents (this) : std::vector<juce::Component*>();
+    if (controls.empty())
+        return false;
+    (key.getModifiers().isShiftDown() ? controls.back() : controls.front())->grabKeyboardFocus();
+    return true;
 }
 
 ThisPluginAudioProcessorEditor::~ThisPluginAudioProcessorEditor()

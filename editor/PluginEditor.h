@@ -24,6 +24,10 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
 
+    /** Tab and Shift+Tab while the window itself has the keyboard (after a click on no control) go to the first
+        and the last control. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
     /** The current window scale: width / the design width. */
     float getScale() const noexcept { return scale; }
 

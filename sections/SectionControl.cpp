@@ -9,6 +9,11 @@ namespace my
 SectionControl::SectionControl (ThisPluginAudioProcessor& owner)
     : processor (&owner)
 {
+    // Tab goes left to right, as the controls read; by position alone it would follow their differing heights.
+    boostSelector.setExplicitFocusOrder (1);
+    for (auto dial : { gain, offset, mix, output, autoGain })
+        dials[(size_t) dial].setExplicitFocusOrder (2 + (int) dial);
+
     separator.colours.set (Panel::border, palette::window);
     separator.colours.set (Panel::background, palette::window);
     colours.set (0, palette::control);

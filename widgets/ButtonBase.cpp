@@ -19,9 +19,12 @@ ButtonBase::ButtonBase()
 void ButtonBase::attachToParameter (juce::AudioProcessorValueTreeState& valueTree, const juce::String& id)
 {
     attachment.reset();
-    if (valueTree.getParameter (id) != nullptr)
+    if (auto* parameter = valueTree.getParameter (id))
+    {
         attachment =
             std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTree, id, *this);
+        setTitle (parameter->getName (64));
+    }
 }
 
 // Hover changes only the look, which the editor's periodic repaint picks up; the button's own press handling
@@ -61,6 +64,16 @@ void ButtonBase::paint (juce::Graphics& g)
     g.drawText (caption,
                 juce::Rectangle<float> (0.0f, static_cast<float> (static_cast<int> (textOffsetY)), w, h),
                 juce::Justification::centred, true);
+}
+
+bool ButtonBase::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey)
+    {
+        triggerClick();
+        return true;
+    }
+    return false;
 }
 
 } // namespace my

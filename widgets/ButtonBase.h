@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ColourTable.h"
+#include "widgets/FocusOutline.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,6 +32,12 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
 
+    /** With keyboard focus, Space and Return press the button; every other key is left to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override { focusOutline.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusOutline.lost (*this); }
+    void paintOverChildren (juce::Graphics& g) override { focusOutline.paint (*this, g); }
+
     ColourTable colours;
     juce::Font font { "Arial", 11.0f, juce::Font::plain };
     bool hovered = false;
@@ -39,6 +46,7 @@ public:
     float cornerSize = 3.0f;
     float textOffsetY = 1.0f;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
+    FocusOutline focusOutline;
 };
 
 } // namespace my

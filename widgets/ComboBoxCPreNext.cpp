@@ -125,6 +125,8 @@ void ComboBoxCWithPreNextButton::attach (juce::AudioProcessorValueTreeState& tre
 {
     box.attach (tree, def, {});
     stepButtons.attach (&tree, def.id);
+    stepButtons.previousButton.setTitle ("Previous " + def.name);
+    stepButtons.nextButton.setTitle ("Next " + def.name);
     setComponentID (componentId);
 }
 

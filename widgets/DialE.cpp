@@ -40,6 +40,7 @@ DialE::DialE()
     font = fonts::fontArial13_5();
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setRotaryParameters (startAngle, endAngle, true);
+    setWantsKeyboardFocus (true);
 }
 
 void DialE::attach (juce::AudioProcessorValueTreeState& valueTree, const my::FloatParamDef& def,
@@ -52,8 +53,10 @@ void DialE::attach (juce::AudioProcessorValueTreeState& valueTree, const my::Flo
 
     setName (def.name);
     setComponentID (componentId);
+    setTitle (def.name);
     rangeStart = def.minValue;
     rangeEnd = def.maxValue;
+    defaultValue = def.defaultValue;
     unitLabel = def.unitLabel;
     origin = newOrigin;
 
@@ -136,6 +139,115 @@ void DialE::paint (juce::Graphics& g)
     pointer.applyTransform (juce::AffineTransform::rotation (angleAt (p)).translated (c.x, c.y));
     g.setColour (pick (pointerActive, pointerInactive));
     g.fillPath (pointer);
+}
+
+void DialE::mouseDown (const juce::MouseEvent& e)
+{
+    clickOpenedEditor = e.mods.isCommandDown();
+    if (clickOpenedEditor)
+        showValueEditor();
+    else
+        my::SliderBase::mouseDown (e);
+}
+
+void DialE::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! clickOpenedEditor)
+        my::SliderBase::mouseDrag (e);
+}
+
+void DialE::mouseUp (const juce::MouseEvent& e)
+{
+    if (! clickOpenedEditor)
+        my::SliderBase::mouseUp (e);
+}
+
+bool DialE::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (modifiers.isCommandDown() || modifiers.isCtrlDown() || modifiers.isAltDown())
+        return false;
+
+    const double span = rangeEnd - rangeStart;
+    const double fine = span / 100.0, coarse = span / 10.0;
+    const int code = key.getKeyCode();
+    double target = 0.0;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        target = getValue() + fine;
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        target = getValue() - fine;
+    else if (code == juce::KeyPress::pageUpKey)
+        target = getValue() + coarse;
+    else if (code == juce::KeyPress::pageDownKey)
+        target = getValue() - coarse;
+    else if (code == juce::KeyPress::homeKey)
+        target = rangeStart;
+    else if (code == juce::KeyPress::endKey)
+        target = rangeEnd;
+    else if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        target = defaultValue;
+    else if (code == juce::KeyPress::returnKey)
+    {
+        showValueEditor();
+        return true;
+    }
+    else
+        return false;
+
+    setValueAsOneStep (target);
+    return true;
+}
+
+void DialE::setValueAsOneStep (double newValue)
+{
+    // One gesture for the host and one transaction in the undo history, as a drag makes.
+    const ScopedDragNotification gesture (*this);
+    setValue (juce::jlimit ((double) rangeStart, (double) rangeEnd, newValue), juce::sendNotificationSync);
+}
+
+void DialE::showValueEditor()
+{
+    valueEditor = std::make_unique<juce::TextEditor> ("value");
+    auto& editor = *valueEditor;
+    editor.setTitle (getName());
+    editor.setFont (font);
+    editor.setJustification (juce::Justification::centred);
+    editor.setIndents (1, 1);
+    editor.setColour (juce::TextEditor::backgroundColourId, palette::black);
+    editor.setColour (juce::TextEditor::textColourId, palette::light);
+    editor.setColour (juce::TextEditor::highlightColourId, palette::halfBrightness (palette::accent));
+    editor.setColour (juce::TextEditor::outlineColourId, palette::accent);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, palette::accent);
+    editor.setText (getTextFromValue (getValue()), false);
+    editor.setBounds (0, valueTextTop() - 2, getWidth(), 16);
+    editor.onReturnKey = [this] { closeValueEditor (true); };
+    editor.onEscapeKey = [this] { closeValueEditor (false); };
+    editor.onFocusLost = [this] { closeValueEditor (false); };
+    addAndMakeVisible (editor);
+    editor.selectAll();
+    editor.grabKeyboardFocus();
+}
+
+void DialE::closeValueEditor (bool take)
+{
+    if (valueEditor == nullptr || ! valueEditor->isVisible())
+        return;
+    const auto text = valueEditor->getText().trim();
+
+    // The field is closed from its own callback: it goes once that has returned.
+    valueEditor->setVisible (false);
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<DialE> (this)]
+        {
+            if (safe != nullptr && safe->valueEditor != nullptr && ! safe->valueEditor->isVisible())
+                safe->valueEditor.reset();
+        });
+    if (isShowing())
+        grabKeyboardFocus();
+
+    // A text that reads as no number changes nothing.
+    if (take && text.containsAnyOf ("0123456789"))
+        setValueAsOneStep (getValueFromText (text));
 }
 
 } // namespace zyl

@@ -2,6 +2,7 @@
 
 #include "plugin/ParameterDefs.h"
 #include "widgets/ColourTable.h"
+#include "widgets/FocusOutline.h"
 #include "widgets/SliderBase.h"
 
 namespace zyl
@@ -45,6 +46,27 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
 
+    /** Ctrl-click (Cmd-click on macOS) opens the value editor instead of starting a drag. */
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** With keyboard focus: the arrow keys step by a hundredth of the range, Page Up and Page Down by a tenth,
+        Home and End go to the ends, Delete and Backspace to the default, Return opens the value editor. Each
+        change is one gesture for the host and one undo step, as a drag is. Every other key (and any key with
+        Ctrl, Cmd or Alt) is left to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    void focusGained (FocusChangeType cause) override { focusOutline.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusOutline.lost (*this); }
+    void paintOverChildren (juce::Graphics& g) override { focusOutline.paint (*this, g); }
+
+    /** Opens a text field over the value: Return takes what the parameter reads from the text ("-3", "-3 dB"),
+        as one undo step; Escape, or leaving the field, changes nothing; a text with no number in it changes
+        nothing either. */
+    void showValueEditor();
+    juce::TextEditor* getValueEditor() const noexcept { return valueEditor.get(); }
+
     ColourTable colours;
     juce::String* hintTarget = nullptr;
     int sizeType = 1;
@@ -55,8 +77,17 @@ public:
     float pointerWidth = 3.0f;
     float pointerGap = 0.5f;
 
+    /** The parameter's default, where Delete and Backspace return. */
+    float defaultValue = 0.0f;
+    my::FocusOutline focusOutline;
+
 private:
     int valueTextTop() const;
+    void setValueAsOneStep (double newValue);
+    void closeValueEditor (bool take);
+
+    std::unique_ptr<juce::TextEditor> valueEditor;
+    bool clickOpenedEditor = false;
 };
 
 } // namespace zyl

@@ -60,6 +60,8 @@ void HeaderButtonBase::paint (juce::Graphics& g)
 HeaderButtonMomentaryBase::HeaderButtonMomentaryBase()
 {
     headerColours.set (iconOn, juce::Colour (0x80A0A0A0));
+    // An action, not a switch: nothing for a screen reader to call on or off.
+    setClickingTogglesState (false);
 }
 
 ButtonHeaderPower::ButtonHeaderPower()
@@ -77,12 +79,14 @@ ButtonBack::ButtonBack()
 {
     setIcon (IconPaths().back);
     setComponentID ("undo");
+    setTitle ("Undo");
 }
 
 ButtonForward::ButtonForward()
 {
     setIcon (IconPaths().forward);
     setComponentID ("redo");
+    setTitle ("Redo");
 }
 
 ButtonUndoRedo::ButtonUndoRedo()

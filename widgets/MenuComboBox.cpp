@@ -1,5 +1,7 @@
 #include "widgets/MenuComboBox.h"
 
+#include "widgets/ChoiceAccessibility.h"
+
 #include "widgets/Fonts.h"
 #include "widgets/IconPaths.h"
 #include "widgets/Palette.h"
@@ -63,11 +65,28 @@ MenuComboBox::MenuComboBox()
 {
     if (&getLookAndFeel() != &lookAndFeel)
         setLookAndFeel (&lookAndFeel);
+    setTitle ("Menu");
 }
 
 MenuComboBox::~MenuComboBox()
 {
     setLookAndFeel (nullptr);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MenuComboBox::createAccessibilityHandler()
+{
+    return std::make_unique<my::ChoiceAccessibility> (*this, false);
+}
+
+bool MenuComboBox::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey)
+    {
+        if (! isPopupActive())
+            showPopup();
+        return true;
+    }
+    return false;
 }
 
 void MenuComboBox::mouseEnter (const juce::MouseEvent&)

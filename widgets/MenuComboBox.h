@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ColourTable.h"
+#include "widgets/FocusOutline.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,7 +51,16 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics& g) override;
 
+    /** With keyboard focus, Space and Return open the menu; every other key is left to the host (the arrow keys
+        too: stepping through a menu of actions would run them). */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override { focusOutline.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusOutline.lost (*this); }
+    void paintOverChildren (juce::Graphics& g) override { focusOutline.paint (*this, g); }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     MenuComboBoxLf lookAndFeel;
+    my::FocusOutline focusOutline;
     ColourTable colours;
     juce::Path icon;
     bool hovered = false;

@@ -1,5 +1,6 @@
 #include "widgets/MyComboBox.h"
 
+#include "widgets/ChoiceAccessibility.h"
 #include "widgets/HintRegistry.h"
 namespace my
 {
@@ -7,9 +8,28 @@ namespace my
 void MyComboBox::attachToParameter (juce::AudioProcessorValueTreeState& valueTree, const juce::String& id)
 {
     attachment.reset();
-    if (valueTree.getParameter (id) != nullptr)
+    if (auto* parameter = valueTree.getParameter (id))
+    {
         attachment =
             std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (valueTree, id, *this);
+        setTitle (parameter->getName (64));
+    }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> MyComboBox::createAccessibilityHandler()
+{
+    return std::make_unique<ChoiceAccessibility> (*this, true);
+}
+
+bool MyComboBox::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey)
+    {
+        if (! isPopupActive())
+            showPopup();
+        return true;
+    }
+    return juce::ComboBox::keyPressed (key);
 }
 
 void MyComboBox::mouseEnter (const juce::MouseEvent&)

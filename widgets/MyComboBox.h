@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/FocusOutline.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <utility>
@@ -24,7 +26,16 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override {}
 
+    /** With keyboard focus, Space opens the list as Return does; the arrow keys step through the choices (each
+        one undoable change); every other key is left to the host. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override { focusOutline.gained (*this, cause); }
+    void focusLost (FocusChangeType) override { focusOutline.lost (*this); }
+    void paintOverChildren (juce::Graphics& g) override { focusOutline.paint (*this, g); }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     juce::String* hintTarget = nullptr;
+    FocusOutline focusOutline;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
 };
 

@@ -5,6 +5,7 @@
 //     VEXA_UPDATE_REFERENCE_IMAGES=1 ctest --test-dir build -R WindowSnapshot
 // which writes tests/editor/reference/*.png instead of comparing.
 
+#include "editor/ScreenWindow.h"
 #include "editor/Window.h"
 #include "widgets/Render.h"
 
@@ -56,3 +57,23 @@ TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
 
 INSTANTIATE_TEST_SUITE_P (AtScale, WindowSnapshot, ::testing::ValuesIn (test::referenceScales),
                           [] (const auto& testInfo) { return test::scaleTestName (testInfo.param); });
+
+// The one change a keyboard makes to the look: the focused control's outline (here the gain dial, reached with
+// Tab), drawn over the window exactly as the default reference shows it otherwise.
+TEST (WindowSnapshot, AControlFocusedFromTheKeyboardShowsItsOutline)
+{
+    test::ScreenWindow w;
+    w.processor.prepareToPlay (48000.0, 512);
+    w.playAndRefresh();
+    for (int i = 0; i < 16 && w.focused() != &w.content().control.dials[0]; ++i)
+        w.press (juce::KeyPress (juce::KeyPress::tabKey));
+    ASSERT_EQ (w.focused(), &w.content().control.dials[0]);
+    w.editor->refresh();
+    expectMatchesReference (w.snapshot(), "window-focused-gain-scale1");
+
+    // A click that focuses a control draws no outline: under the mouse the window looks as designed.
+    w.content().control.dials[0].focusLost (juce::Component::focusChangedByMouseClick);
+    w.content().control.dials[0].focusGained (juce::Component::focusChangedByMouseClick);
+    w.editor->refresh();
+    expectMatchesReference (w.snapshot(), "window-default-scale1");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The plug-in's window on the screen, as a host shows it: keyboard focus and the accessibility tree exist only
+// for a window that is on the desktop.
+
+#include "editor/Window.h"
+
+#if JUCE_LINUX
+#include "common/BareDisplay.h"
+#endif
+
+#include <gtest/gtest.h>
+
+namespace test
+{
+
+/** Before JUCE opens the display: on Linux it needs the atoms a window manager makes (the tests run on a bare
+    display), and it looks them up when it opens it. */
+struct DisplayReady
+{
+    DisplayReady()
+    {
+#if JUCE_LINUX
+        EXPECT_TRUE (vexa::prepareDisplayWithoutWindowManager()) << "no display";
+#endif
+    }
+};
+
+struct ScreenWindow : DisplayReady, Window
+{
+    ScreenWindow()
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        // The window system's own focus events for the new window arrive as messages; once they are in, the focus
+        // the tests give stays where they give it.
+        editor->toFront (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        editor->grabKeyboardFocus();
+    }
+
+    ~ScreenWindow() { editor->removeFromDesktop(); }
+
+    /** A key pressed in the window, as the host's window system delivers it: to the focused control, then up
+        through its parents, then JUCE's Tab handling. True when something used it. */
+    bool press (const juce::KeyPress& key)
+    {
+        auto* peer = editor->getPeer();
+        EXPECT_NE (peer, nullptr);
+        return peer != nullptr && peer->handleKeyPress (key);
+    }
+
+    juce::Component* focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
+
+    /** Lets messages run until `condition` holds, at most `milliseconds`: the window system's focus events for a
+        new window (a list, a field) arrive in their own time. */
+    template <typename Condition>
+    static bool waitFor (Condition condition, int milliseconds = 2000)
+    {
+        for (int waited = 0; waited < milliseconds && ! condition(); waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    }
+};
+
+} // namespace test
