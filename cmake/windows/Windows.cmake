@@ -34,7 +34,8 @@ function(vexa_add_windows_tests)
         tests/windows/WindowOnWindowsTest.cpp
         tests/windows/SettingsOnWindowsTest.cpp
         tests/windows/CrashOnWindowsTest.cpp
-        tests/windows/VersionOnWindowsTest.cpp)
+        tests/windows/VersionOnWindowsTest.cpp
+        tests/editor/AccessibilityTest.cpp)
     target_include_directories(vexa-windows-tests PRIVATE tests)
     target_link_libraries(vexa-windows-tests PRIVATE vexa_core GTest::gtest version)
     target_compile_definitions(vexa-windows-tests PRIVATE VEXA_TESTS_HOLD_EMBEDDED_FONTS=1)

@@ -327,3 +327,13 @@ TEST_F (OnWindows, TheWindowLooksAsOnLinuxAndClosesInAHost)
     EXPECT_TRUE (allTestsPassed (run.output));
     std::cout << run.output;
 }
+
+// What UI Automation (Narrator, NVDA, JAWS) reads on Windows: the same accessibility tree as on Linux, built on
+// Windows itself.
+TEST_F (OnWindows, ScreenReadersFindEveryControlNamedAndDescribed)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    const auto run = runWindowsTests ("Accessibility.*");
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (allTestsPassed (run.output));
+}
