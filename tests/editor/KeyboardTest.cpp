@@ -29,6 +29,14 @@ bool canUndo (test::ScreenWindow& w)
     return w.processor.undoManager.canUndo();
 }
 
+// Begin and end of the gestures a parameter reports to the host.
+struct Gestures : juce::AudioProcessorParameter::Listener
+{
+    int begun = 0, ended = 0;
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+};
+
 zyl::DialE& dial (test::ScreenWindow& w, const char* id)
 {
     for (auto& d : w.content().control.dials)
@@ -112,8 +120,15 @@ TEST (Keyboard, KeysMoveEachDialAndEveryChangeIsOneUndoStep)
         set (w, c.id, c.start);
         w.processor.undoManager.clearUndoHistory();
         dial (w, c.id).grabKeyboardFocus();
+        Gestures gestures;
+        auto* parameter = w.processor.apvts.getParameter (c.id);
+        parameter->addListener (&gestures);
         EXPECT_TRUE (w.press (juce::KeyPress (c.key))) << what;
+        parameter->removeListener (&gestures);
         EXPECT_NEAR (plain (w, c.id), c.expected, 1e-4) << what;
+        // To the host, one gesture, as a drag is.
+        EXPECT_EQ (gestures.begun, 1) << what;
+        EXPECT_EQ (gestures.ended, 1) << what;
 
         if (c.expected != c.start)
         {
