@@ -224,6 +224,39 @@ protected:
         return values;
     }
 
+    // What a user does with a session: the plug-in inserted and set, an export, save and close; then the session
+    // reopened and exported again. The first run prints the parameters at insertion and after setting them, the
+    // second after reopening; the exports are <name>-first.wav and <name>-reopened.wav.
+    struct InsertedAndReopened
+    {
+        daw::Outcome inserted, reopened;
+        juce::File first, again;
+    };
+
+    InsertedAndReopened insertExportAndReopen (const juce::String& session, const juce::String& name,
+                                               bool monoTrack, const Reference& reference)
+    {
+        const auto exports = juce::File (exportFolder (*host));
+        InsertedAndReopened result;
+        result.first = exports.getChildFile (name + "-first.wav");
+        result.again = exports.getChildFile (name + "-reopened.wav");
+
+        juce::StringArray first { "open", session, name };
+        first.addArray (insert (monoTrack));
+        first.add ("params");
+        first.addArray (set());
+        first.addArray ({ "cycles", "20", "params", "latency", reference.latency, "export",
+                          exportFolder (*host), name + "-first", "save", "close" });
+        result.inserted = host->runPastArdourFaults (first, faults, ahead (result.first, reference));
+        if (! result.inserted.finished())
+            return result;
+        result.reopened =
+            host->runPastArdourFaults ({ "open", session, name, "params", "latency", reference.latency,
+                                         "export", exportFolder (*host), name + "-reopened", "close" },
+                                       faults, ahead (result.again, reference));
+        return result;
+    }
+
     // Open a session, insert the plug-in, export, close: again and again, each time from the saved session.
     // A crash in Ardour's own export code is counted; any other crash or a hang fails.
     void sessionCycles()
@@ -275,25 +308,13 @@ TEST_P (InArdour, RendersAsVexaRenderDoesAndAgainAfterTheSessionIsReopened)
         options.addArray ({ "--set", id + "=" + text });
     const auto reference = render (options, "reference");
 
-    juce::StringArray first { "open", session, "render" };
-    first.addArray (insert());
-    first.add ("params");
-    first.addArray (set());
-    first.addArray ({ "cycles", "20", "params", "latency", reference.latency, "export", exportFolder (*host),
-                      "first", "save", "close" });
-    const auto exports = juce::File (exportFolder (*host));
-    const auto inserted =
-        host->runPastArdourFaults (first, faults, ahead (exports.getChildFile ("first.wav"), reference));
+    const auto [inserted, reopened, first, again] =
+        insertExportAndReopen (session, "render", false, reference);
     ASSERT_TRUE (inserted.finished()) << inserted.describe();
-
-    const auto reopened =
-        host->runPastArdourFaults ({ "open", session, "render", "params", "latency", reference.latency,
-                                     "export", exportFolder (*host), "reopened", "close" },
-                                   faults, ahead (exports.getChildFile ("reopened.wav"), reference));
     ASSERT_TRUE (reopened.finished()) << reopened.describe();
 
-    EXPECT_TRUE (sameAudio (exports.getChildFile ("first.wav"), reference.file, settled));
-    EXPECT_TRUE (sameAudio (exports.getChildFile ("reopened.wav"), reference.file, settled));
+    EXPECT_TRUE (sameAudio (first, reference.file, settled));
+    EXPECT_TRUE (sameAudio (again, reference.file, settled));
 
     // What the host shows, the true values in both formats (the LV2's ports in the parameters' own units):
     // the defaults right after insertion, then the values it set, and the same after reopening the session.
@@ -325,25 +346,13 @@ TEST_P (InArdour, AMonoTrackWithStrictIoRendersAsVexaRendersMonoRender)
     const auto reference = render (options, "reference-mono", monoInput);
     ASSERT_EQ (test::readAudioFile (reference.file).getNumChannels(), 1);
 
-    juce::StringArray first { "open", session, "mono" };
-    first.addArray (insert (true));
-    first.addArray (set());
-    first.addArray ({ "cycles", "20", "latency", reference.latency, "export", exportFolder (*host),
-                      "mono-first", "save", "close" });
-    const auto exports = juce::File (exportFolder (*host));
-    const auto inserted =
-        host->runPastArdourFaults (first, faults, ahead (exports.getChildFile ("mono-first.wav"), reference));
+    const auto [inserted, reopened, first, again] = insertExportAndReopen (session, "mono", true, reference);
     ASSERT_TRUE (inserted.finished()) << inserted.describe();
-
-    const auto reopened =
-        host->runPastArdourFaults ({ "open", session, "mono", "params", "latency", reference.latency,
-                                     "export", exportFolder (*host), "mono-reopened", "close" },
-                                   faults, ahead (exports.getChildFile ("mono-reopened.wav"), reference));
     ASSERT_TRUE (reopened.finished()) << reopened.describe();
 
-    for (const auto* name : { "mono-first.wav", "mono-reopened.wav" })
+    for (const auto& exported : { first, again })
     {
-        const auto exported = exports.getChildFile (name);
+        const auto name = exported.getFileName();
         EXPECT_TRUE (sameAudio (exported, reference.file, settled)) << name;
         // Strict I/O: the track gives the master one channel, and nothing reaches the right.
         const auto audio = test::readAudioFile (exported);

@@ -147,19 +147,9 @@ TEST_F (Installer, PutsEveryFileWhereHostsLookAndRegistersItself)
 
     // A host on Windows loads the bundle from there and a factory preset from where it lists them: the sound is
     // Linux's for the same preset.
-    Folder folder;
-    const auto windowsRun =
-        renderOnWindows ({ "--plugin", R"(C:\Program Files\Common Files\VST3\zyl Vexa.vst3)", "--preset",
-                           R"(C:\ProgramData\VST3 Presets\Zylar\zyl Vexa\Tape Glue.vstpreset)", "-l", "0.5",
-                           "-o", folder.path ("windows.wav") },
-                         prefix);
-    ASSERT_EQ (windowsRun.exitCode, 0) << windowsRun.output;
-    EXPECT_TRUE (windowsRun.output.contains (R"(C:\Program Files\Common Files\VST3\zyl Vexa.vst3)"))
-        << windowsRun.output;
-    const auto linuxRun =
-        renderOnLinux ({ "--preset", "Tape Glue", "-l", "0.5", "-o", folder.path ("linux.wav") });
-    ASSERT_EQ (linuxRun.exitCode, 0) << linuxRun.output;
-    expectSameAudio (folder.path ("linux.wav"), folder.path ("windows.wav"), "Tape Glue");
+    expectPresetSoundsAsOnLinux (R"(C:\Program Files\Common Files\VST3\zyl Vexa.vst3)",
+                                 R"(C:\ProgramData\VST3 Presets\Zylar\zyl Vexa\Tape Glue.vstpreset)",
+                                 "Tape Glue", prefix);
 }
 
 TEST_F (Installer, TheUninstallerRemovesExactlyWhatWasInstalled)

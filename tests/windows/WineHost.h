@@ -134,4 +134,23 @@ inline void expectSameAudio (const juce::String& linuxFile, const juce::String& 
     EXPECT_TRUE (host::identical (linuxAudio, windowsAudio)) << what;
 }
 
+/** A Windows host loads the bundle at `bundle` with the preset file `preset` (both as the Windows program sees
+    them) and renders half a second of the built-in signal: the host names the bundle it loaded, and the sound is
+    Linux's for the factory preset `presetName`. */
+inline void expectPresetSoundsAsOnLinux (const juce::String& bundle, const juce::String& preset,
+                                         const juce::String& presetName,
+                                         const juce::File& prefix = winePrefix())
+{
+    test::Folder folder;
+    const auto windowsRun = renderOnWindows (
+        { "--plugin", bundle, "--preset", preset, "-l", "0.5", "-o", folder.path ("windows.wav") }, prefix);
+    ASSERT_EQ (windowsRun.exitCode, 0) << windowsRun.output;
+    const auto loaded = bundle.startsWithChar ('/') ? onWindows (juce::File (bundle)) : bundle;
+    EXPECT_TRUE (windowsRun.output.contains (loaded)) << windowsRun.output;
+    const auto linuxRun =
+        renderOnLinux ({ "--preset", presetName, "-l", "0.5", "-o", folder.path ("linux.wav") });
+    ASSERT_EQ (linuxRun.exitCode, 0) << linuxRun.output;
+    expectSameAudio (folder.path ("linux.wav"), folder.path ("windows.wav"), presetName + " from " + preset);
+}
+
 } // namespace wine

@@ -111,16 +111,9 @@ TEST (WindowsBuild, TheUnpackedZipsBundleLoadsWithItsPresets)
     const auto top = folder.dir.getChildFile ("zyl-vexa-" VEXA_VERSION "-win64");
     const auto preset = top.getChildFile ("VST3 Presets/Zylar/zyl Vexa/Tape Glue.vstpreset");
 
-    const auto run =
-        renderOnWindows ({ "--plugin", top.getChildFile ("zyl Vexa.vst3").getFullPathName(), "--preset",
-                           preset.getFullPathName(), "-l", "0.5", "-o", folder.path ("out.wav") });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains (onWindows (top.getChildFile ("zyl Vexa.vst3")))) << run.output;
     // The preset file sounds as the factory preset of that name does on Linux.
-    const auto linuxRun =
-        renderOnLinux ({ "--preset", "Tape Glue", "-l", "0.5", "-o", folder.path ("linux.wav") });
-    ASSERT_EQ (linuxRun.exitCode, 0) << linuxRun.output;
-    expectSameAudio (folder.path ("linux.wav"), folder.path ("out.wav"), "Tape Glue from the zip");
+    expectPresetSoundsAsOnLinux (top.getChildFile ("zyl Vexa.vst3").getFullPathName(),
+                                 preset.getFullPathName(), "Tape Glue");
 }
 
 // Both tools load their own system's VST3 through JUCE's hosting, as a DAW there does, and render the same input
