@@ -72,6 +72,18 @@ function commands.create (dir, name, channels)
   for c = 0, n - 1 do
     assert (t:output ():audio (c):connected_to (master:input ():audio (c):name ()), "track output not wired")
   end
+  -- A mono track still gets as many outputs as the master, and Ardour may wire the second one too, in its own
+  -- time: unwired here, so that only the first reaches the master, every time.
+  if n == 1 then
+    cycles (8)
+    for c = 1, t:n_outputs ():n_audio () - 1 do
+      t:output ():audio (c):disconnect_all ()
+    end
+    cycles (4)
+    for c = 1, t:n_outputs ():n_audio () - 1 do
+      assert (not t:output ():audio (c):connected (), "a second output still wired")
+    end
+  end
   print ("vexa created " .. n)
 end
 
