@@ -237,11 +237,12 @@ TEST (Keyboard, TypedValuesTakeWhatTheParameterReadsAndEscapeCancels)
         field->setText (c.typed, false);
         EXPECT_TRUE (
             w.press (juce::KeyPress (c.escape ? juce::KeyPress::escapeKey : juce::KeyPress::returnKey)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        // The field goes once its own callback has returned; the window system then confirms the focus.
+        EXPECT_TRUE (w.waitFor ([&] { return output.getValueEditor() == nullptr; })) << "closed";
+        EXPECT_TRUE (w.waitFor ([&] { return output.hasKeyboardFocus (false); }))
+            << "the keyboard back on the dial";
 
         EXPECT_NEAR (plain (w, "output"), c.expected, 1e-4) << "'" << c.typed << "'";
-        EXPECT_EQ (output.getValueEditor(), nullptr) << "closed";
-        EXPECT_TRUE (output.hasKeyboardFocus (false)) << "the keyboard back on the dial";
         EXPECT_EQ (canUndo (w), c.expected != -6.0f) << "'" << c.typed << "'";
         if (c.expected != -6.0f)
         {
