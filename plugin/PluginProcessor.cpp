@@ -165,16 +165,10 @@ void ThisPluginAudioProcessor::clearSurplusOutputs (juce::AudioBuffer<float>& bu
 
 void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // The meters show a mono track's one channel on both bars.
-    float* const metered[] = { buffer.getWritePointer (0),
-                               buffer.getWritePointer (buffer.getNumChannels() > 1 ? 1 : 0) };
-    const juce::AudioBuffer<float> meterView (metered, 2, buffer.getNumSamples());
-
     if (editorOpen.load (std::memory_order_relaxed))
     {
         inputRange.update (buffer);
-        for (auto& meter : inputMeters)
-            meter.process (meterView);
+        measure (inputMeters, buffer);
     }
 
     const bool inputNonFinite = containsNonFinite (buffer);
@@ -208,8 +202,18 @@ void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) n
     }
 
     if (editorOpen.load (std::memory_order_relaxed))
-        for (auto& meter : outputMeters)
-            meter.process (meterView);
+        measure (outputMeters, buffer);
+}
+
+void ThisPluginAudioProcessor::measure (std::array<LevelMeterSource, 2>& meters,
+                                        juce::AudioBuffer<float>& buffer) noexcept
+{
+    // A mono track's one channel shows on both bars: both sources read it, through a view (no copy).
+    float* const channels[] = { buffer.getWritePointer (0),
+                                buffer.getWritePointer (buffer.getNumChannels() > 1 ? 1 : 0) };
+    const juce::AudioBuffer<float> view (channels, 2, buffer.getNumSamples());
+    for (auto& meter : meters)
+        meter.process (view);
 }
 
 juce::AudioProcessorEditor* ThisPluginAudioProcessor::createEditor()

@@ -85,6 +85,7 @@ public:
 
 private:
     void processSlice (juce::AudioBuffer<float>& slice) noexcept;
+    static void measure (std::array<LevelMeterSource, 2>& meters, juce::AudioBuffer<float>& buffer) noexcept;
     void clearSurplusOutputs (juce::AudioBuffer<float>& buffer) const noexcept;
     /** The channels the chain runs on: the input's, one or two, as far as the buffer holds them. */
     int chainChannels (const juce::AudioBuffer<float>& buffer) const noexcept;

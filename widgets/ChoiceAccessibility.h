@@ -5,6 +5,13 @@
 namespace my
 {
 
+/** Opens a combo box's list unless it is open already: what Space, Return and a screen reader's press do. */
+inline void openList (juce::ComboBox& box)
+{
+    if (! box.isPopupActive())
+        box.showPopup();
+}
+
 /** What a screen reader gets from one of our combo boxes: a combo box titled by what it chooses ("Type",
     "Boost"), not by its current choice (JUCE's own handler announces the choice as the title), with the choice as
     its value, settable by its text as one undoable change, and the list opened by the press and show-menu
@@ -48,11 +55,7 @@ private:
 
     static juce::AccessibilityActions actionsFor (juce::ComboBox& box)
     {
-        const auto open = [&box]
-        {
-            if (! box.isPopupActive())
-                box.showPopup();
-        };
+        const auto open = [&box] { openList (box); };
         return juce::AccessibilityActions()
             .addAction (juce::AccessibilityActionType::press, open)
             .addAction (juce::AccessibilityActionType::showMenu, open);

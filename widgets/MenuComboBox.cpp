@@ -82,8 +82,7 @@ bool MenuComboBox::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey)
     {
-        if (! isPopupActive())
-            showPopup();
+        my::openList (*this);
         return true;
     }
     return false;

@@ -25,8 +25,7 @@ bool MyComboBox::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::spaceKey)
     {
-        if (! isPopupActive())
-            showPopup();
+        my::openList (*this);
         return true;
     }
     return juce::ComboBox::keyPressed (key);
