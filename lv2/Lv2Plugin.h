@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lv2/ControlPorts.h"
+#include "lv2/JuceRuntime.h"
 #include "plugin/PluginProcessor.h"
 
 #include <lv2/core/lv2.h>
@@ -40,6 +41,8 @@ private:
     void applyControls() noexcept;
     void reportComingLatency() noexcept;
 
+    // First, so that it outlives the processor: see JuceRuntime.
+    std::shared_ptr<JuceRuntime> runtime = JuceRuntime::get();
     double rate;
     int blockSize = defaultBlockSize;
     uint32_t channels = 2;

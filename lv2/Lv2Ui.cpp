@@ -11,23 +11,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace vexa::lv2
 {
 
-// JUCE's GUI set up once for every window of this module, on the host's UI thread, and torn down with the last.
-struct Lv2Ui::EventLoop
-{
-    EventLoop() { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); }
-
-    static std::shared_ptr<EventLoop> get()
-    {
-        static std::weak_ptr<EventLoop> shared;
-        auto loop = shared.lock();
-        if (loop == nullptr)
-            shared = loop = std::make_shared<EventLoop>();
-        return loop;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-};
-
 // The editor inside a window of ours, which is the child of the host's. The window takes the editor's size; the
 // editor takes the window's only when the host asks for a size (ui:resize), within its own limits. Other changes
 // of the window's size (a host's embedding code may configure the child window while it sets itself up) leave
@@ -56,12 +39,13 @@ struct Lv2Ui::Window : juce::Component
 
 Lv2Ui::Lv2Ui (Lv2Plugin& pluginToShow, void* parentWindow, LV2UI_Write_Function write,
               LV2UI_Controller controllerIn, const LV2UI_Resize* resize)
-    : eventLoop (EventLoop::get())
+    : runtime (JuceRuntime::get())
     , plugin (pluginToShow)
     , writeFunction (write)
     , controller (controllerIn)
     , hostResize (resize)
 {
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     for (size_t i = 0; i < port::controlCount; ++i)
         hostValue[i] = plugin.parameter (i).convertFrom0to1 (plugin.parameter (i).getValue());
 

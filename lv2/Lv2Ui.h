@@ -11,8 +11,8 @@ namespace vexa::lv2
 {
 
 /** The window part of the LV2 plug-in: the processor's own editor, embedded in the window the host gives
-    (ui:parent), on the host's UI thread. JUCE's events are dispatched from the host's idle calls
-    (ui:idleInterface), so no message thread of ours wakes while nothing happens.
+    (ui:parent), on the host's UI thread, which becomes JUCE's message thread. JUCE's events are dispatched
+    from the host's idle calls (ui:idleInterface), so no message thread of ours wakes while nothing happens.
 
     The ports stay the truth: a change made in the window (a drag, a menu, undo or redo) is written to its port
     through the host's write function, so that the host's controls, automation and saved sessions follow it, and
@@ -40,8 +40,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void tellHostOfChanges();
 
-    struct EventLoop;
-    std::shared_ptr<EventLoop> eventLoop;
+    std::shared_ptr<JuceRuntime> runtime;
 
     Lv2Plugin& plugin;
     LV2UI_Write_Function writeFunction;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace test
 {
@@ -52,6 +53,12 @@ struct Window
                             * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * n / 48000.0));
             processor.processBlock (block, midi);
         }
+        refreshDisplays();
+    }
+
+    /** Brings every display up to date at once, in the order their timers would. */
+    void refreshDisplays()
+    {
         auto& c = content();
         c.scope.shaperScope.refresh();
         c.scope.refresh();
@@ -77,33 +84,46 @@ inline std::string scaleTestName (float scale)
     return scale == 1.0f ? "One" : scale == 2.0f ? "Two" : "OnePointThree";
 }
 
-/** How the reference images are made: the window at `scale` after a signal at the defaults
-    ("window-default-scale<scale>"), then after a change of curve, gain, boost, offset and mix
-    ("window-changed-scale<scale>"). Each picture is handed to `check` with its reference's name. */
+/** The values the "changed" reference images show, as parameter IDs and plain values: a change of curve,
+    gain, boost, offset and mix. */
+inline const std::array<std::pair<const char*, float>, 5> changedValues {
+    { { "type", 3.0f }, { "gain", 6.0f }, { "boost", 1.0f }, { "offset", 0.25f }, { "mix", 80.0f } }
+};
+
+/** Whether the reference pictures are taken after a signal went through the processor. */
+enum class Signal
+{
+    played, // a 440 Hz sine at half scale: "window-default-…" and "window-changed-…"
+    none,   // nothing played yet, as a host that just opened the window shows it: "window-silent-…"
+};
+
+/** How the reference images are made: the window at `scale` at the defaults ("window-default-scale<scale>"),
+    then after `changedValues` ("window-changed-scale<scale>"). Each picture is handed to `check` with its
+    reference's name. */
 inline void
 snapshotAsTheReferences (float scale,
-                         const std::function<void (const juce::Image&, const juce::String&)>& check)
+                         const std::function<void (const juce::Image&, const juce::String&)>& check,
+                         Signal signal = Signal::played)
 {
     const juce::String suffix = "scale" + juce::String (scale, scale == std::floor (scale) ? 0 : 1);
+    const juce::String prefix = signal == Signal::played ? "window-" : "window-silent-";
     Window w (scale);
     w.processor.prepareToPlay (48000.0, 512);
+    const auto update = [&] { signal == Signal::played ? w.playAndRefresh() : w.refreshDisplays(); };
 
-    w.playAndRefresh();
-    check (w.snapshot(), "window-default-" + suffix);
+    update();
+    check (w.snapshot(), prefix + "default-" + suffix);
 
     const auto set = [&] (const char* id, float plain)
     {
         auto* parameter = w.processor.apvts.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
     };
-    set ("type", 3.0f);
-    set ("gain", 6.0f);
-    set ("boost", 1.0f);
-    set ("offset", 0.25f);
-    set ("mix", 80.0f);
+    for (const auto& [id, value] : changedValues)
+        set (id, value);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
-    w.playAndRefresh();
-    check (w.snapshot(), "window-changed-" + suffix);
+    update();
+    check (w.snapshot(), prefix + "changed-" + suffix);
 }
 
 } // namespace test

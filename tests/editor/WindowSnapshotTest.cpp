@@ -58,6 +58,13 @@ TEST_P (WindowSnapshot, MatchesTheReferenceBeforeAndAfterAChange)
 INSTANTIATE_TEST_SUITE_P (AtScale, WindowSnapshot, ::testing::ValuesIn (test::referenceScales),
                           [] (const auto& testInfo) { return test::scaleTestName (testInfo.param); });
 
+// As a host shows the window the moment it opens, before any audio: what the window in a host not built on
+// JUCE is compared with (tests/daw).
+TEST (WindowSnapshot, MatchesTheReferenceWithoutASignal)
+{
+    test::snapshotAsTheReferences (1.0f, expectMatchesReference, test::Signal::none);
+}
+
 // The one change a keyboard makes to the look: the focused control's outline (here the gain dial, reached with
 // Tab), drawn over the window exactly as the default reference shows it otherwise.
 TEST (WindowSnapshot, AControlFocusedFromTheKeyboardShowsItsOutline)

@@ -3,6 +3,7 @@
 // on both systems, so everything but text must match exactly. Text differs a little: the embedded face's glyph
 // outlines come through GDI here (MinGW builds of JUCE have no DirectWrite) and through FreeType on Linux.
 
+#include "editor/ReferenceImages.h"
 #include "editor/Window.h"
 #include "widgets/Render.h"
 
@@ -13,58 +14,16 @@
 
 namespace
 {
-// What text rasterised from GDI's outlines changes (measured under Wine 8.0: up to 1.85 % of the pixels differ,
-// up to 0.16 % by more than 96 levels, all within text). A control drawn wrongly, a stale or shifted display,
-// moves far more pixels far more.
-constexpr double maxDifferingShare = 0.025;
-constexpr double maxLargeShare = 0.003;
-
-struct Difference
-{
-    int pixels = 0;      // pixels that differ at all
-    int largePixels = 0; // pixels where a channel differs by more than antialiasing moves it
-    juce::Rectangle<int> largeArea;
-};
-
-Difference compare (const juce::Image& image, const juce::Image& reference)
-{
-    Difference d;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto a = image.getPixelAt (x, y);
-            const auto b = reference.getPixelAt (x, y);
-            const int channel =
-                std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                            std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-            if (channel == 0)
-                continue;
-            ++d.pixels;
-            if (channel > 96)
-            {
-                ++d.largePixels;
-                d.largeArea = d.largeArea.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
-                                                    : d.largeArea.getUnion ({ x, y, 1, 1 });
-            }
-        }
-    return d;
-}
-
 void expectMatchesLinux (const juce::Image& image, const juce::String& name)
 {
     test::dump (image, name);
     const auto folder = juce::SystemStats::getEnvironmentVariable ("VEXA_REFERENCE_IMAGES", {});
     ASSERT_TRUE (folder.isNotEmpty()) << "VEXA_REFERENCE_IMAGES names no folder";
-    const auto reference = juce::ImageFileFormat::loadFrom (juce::File (folder).getChildFile (name + ".png"));
+    const auto reference = test::referenceImage (juce::File (folder), name);
     ASSERT_TRUE (reference.isValid()) << "no reference image " << name << " in " << folder;
-    ASSERT_EQ (image.getBounds(), reference.getBounds());
-
-    const auto d = compare (image, reference);
-    const double area = image.getWidth() * image.getHeight();
-    std::cout << name << ": " << d.pixels << " pixels differ (" << 100.0 * d.pixels / area << " %), "
-              << d.largePixels << " by more than 96 levels, within " << d.largeArea.toString() << "\n";
-    EXPECT_LE (d.pixels / area, maxDifferingShare) << name;
-    EXPECT_LE (d.largePixels / area, maxLargeShare) << name;
+    const auto result = test::looksLike (image, reference);
+    std::cout << name << ": " << result.message() << "\n";
+    EXPECT_TRUE (result) << name;
 }
 
 class WindowOnWindows : public ::testing::TestWithParam<float>

@@ -1,0 +1,109 @@
+// The LV2's own window in jalv.gtk3, lilv's reference host with a window: suil embeds it in a GTK window, and
+// only suil's idle calls run it. On an X server of the test's own (no window manager), with JACK's dummy
+// backend, the test looks at what the screen shows, drags a dial with the mouse and closes the host's window.
+
+#include "BackgroundProcess.h"
+#include "RunTool.h"
+#include "X11Screen.h"
+#include "editor/ReferenceImages.h"
+#include "widgets/Render.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The design's size, and the gain dial's centre in it (scale 1, as the reference images show it).
+constexpr int windowWidth = 399, windowHeight = 350;
+const juce::Point<int> gainDialCentre { 109, 260 };
+
+const juce::File referenceFolder = juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference");
+
+// The port index of a control in the bundle's Turtle, as a host reads it.
+int portIndexOf (const juce::String& symbol)
+{
+    const auto ttl = juce::File (VEXA_LV2_BUNDLE).getChildFile ("zyl-vexa.ttl").loadFileAsString();
+    const auto at = ttl.indexOf ("lv2:symbol \"" + symbol + "\"");
+    const auto index = ttl.substring (0, at).lastIndexOf ("lv2:index ");
+    return at < 0 || index < 0 ? -1 : ttl.substring (index + 10).getIntValue();
+}
+
+// The last value the window wrote to a port, as the host received it.
+std::optional<float> lastWrite (const juce::String& hostOutput, int port)
+{
+    std::optional<float> value;
+    for (const auto& line : juce::StringArray::fromLines (hostOutput))
+        if (line.startsWith ("ui-write " + juce::String (port) + " "))
+            value = line.fromLastOccurrenceOf (" ", false, false).getFloatValue();
+    return value;
+}
+
+template <typename Condition>
+bool waitFor (Condition condition, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds && ! condition(); waited += 100)
+        juce::Thread::sleep (100);
+    return condition();
+}
+} // namespace
+
+TEST (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
+{
+    for (const auto* tool : { "Xvfb", "jackd", "jack_wait", "jalv.gtk3" })
+        if (test::runCommand ({ "sh", "-c", juce::String ("command -v ") + tool }).exitCode != 0)
+            GTEST_FAIL() << tool << " is missing (scripts/install-deps installs it)";
+    const auto gainPort = portIndexOf ("gain");
+    ASSERT_GE (gainPort, 0);
+
+    test::VirtualDisplay display;
+    ASSERT_TRUE (display.running()) << "no Xvfb";
+    const juce::String server = "vexa-window-test"; // a fixed name: see jalv-session.sh
+    test::BackgroundProcess jack (
+        { "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" },
+        { "JACK_NO_AUDIO_RESERVATION=1" });
+    ASSERT_EQ (
+        test::runCommand ({ "env", "JACK_DEFAULT_SERVER=" + server, "jack_wait", "-w", "-t", "10" }).exitCode,
+        0)
+        << jack.output();
+
+    // A home of its own: the window opens at the scale a new user has (1).
+    test::Folder home;
+    // The host sets the values the "changed" reference shows before the window opens.
+    test::BackgroundProcess jalv (
+        { "jalv.gtk3", "-c", "type=3", "-c", "gain=6", "-c", "boost=1", "-c", "offset=0.25", "-c", "mix=80",
+          VEXA_LV2_URI },
+        { "DISPLAY=" + display.name(), "JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1",
+          "LV2_PATH=" + juce::File (VEXA_LV2_BUNDLE).getParentDirectory().getFullPathName(),
+          "HOME=" + home.dir.getFullPathName(), "XDG_CONFIG_HOME=" + home.dir.getFullPathName(),
+          juce::String ("LD_PRELOAD=") + VEXA_SUIL_WRITE_SPY });
+
+    test::X11Screen screen (display.name());
+    ASSERT_TRUE (screen.connected());
+    const auto top = screen.waitForWindow ("zyl Vexa", 20000);
+    ASSERT_TRUE (top.has_value()) << jalv.output();
+    const auto window = screen.findInnermost (*top, windowWidth, windowHeight);
+    ASSERT_TRUE (window.has_value()) << "no embedded 399x350 window\n" << jalv.output();
+
+    // Painted at its first open, as it is: the host's values, no signal yet. It is given a few seconds (the
+    // host maps it in its own time), but a window that is never painted stays black or shows what was behind.
+    const auto reference = test::referenceImage (referenceFolder, "window-silent-changed-scale1");
+    ASSERT_TRUE (reference.isValid());
+    juce::Image shown;
+    waitFor ([&] { return test::looksLike (shown = screen.capture (*window), reference); }, 10000);
+    test::dump (shown, "jalv-window-opened");
+    EXPECT_TRUE (test::looksLike (shown, reference));
+
+    // A drag up the gain dial reaches the host as the port's new value, and the window shows it.
+    const auto origin = screen.screenBounds (*window).getPosition();
+    screen.drag (origin + gainDialCentre, origin + gainDialCentre.translated (0, -40));
+    EXPECT_TRUE (waitFor ([&] { return lastWrite (jalv.output(), gainPort).value_or (0.0f) > 6.5f; }, 5000))
+        << jalv.output();
+    const auto dragged = screen.capture (*window);
+    test::dump (dragged, "jalv-window-dragged");
+    EXPECT_GT (test::compare (dragged, shown).largePixels, 100)
+        << "the window did not repaint after the drag";
+
+    // Closed as a window manager closes it: jalv ends normally, and no X error ended it.
+    screen.requestClose (*top);
+    EXPECT_EQ (jalv.waitForExit (10000), 0) << jalv.output();
+    EXPECT_FALSE (jalv.output().contains ("X Error")) << jalv.output();
+}

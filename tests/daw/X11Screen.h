@@ -1,0 +1,66 @@
+#pragma once
+
+// A virtual X display of a test's own and what a user does on it: find a host's window, look at what the screen
+// shows in it, drag the mouse, close the window as a window manager would.
+
+#include "BackgroundProcess.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+#include <optional>
+
+struct _XDisplay;
+
+namespace test
+{
+
+/** An Xvfb of its own, with no window manager and nothing made on it beforehand, as a bare X server starts. */
+class VirtualDisplay
+{
+public:
+    VirtualDisplay();
+
+    bool running() const { return server != nullptr; }
+    /** ":N", for DISPLAY. */
+    juce::String name() const { return displayName; }
+
+private:
+    juce::String displayName;
+    std::unique_ptr<BackgroundProcess> server;
+};
+
+/** A connection to a display. Windows are X11 window IDs. */
+class X11Screen
+{
+public:
+    using WindowId = unsigned long;
+
+    explicit X11Screen (const juce::String& displayName);
+    ~X11Screen();
+
+    bool connected() const { return display != nullptr; }
+
+    /** The first top-level window whose name is `name`, waiting for it at most `milliseconds`. */
+    std::optional<WindowId> waitForWindow (const juce::String& name, int milliseconds);
+
+    /** The innermost window under `top` that is `width` by `height`: an embedded plug-in window. */
+    std::optional<WindowId> findInnermost (WindowId top, int width, int height);
+
+    /** The window's size and where it is on the screen. */
+    juce::Rectangle<int> screenBounds (WindowId window);
+
+    /** What the screen shows in the window (opaque RGB). */
+    juce::Image capture (WindowId window);
+
+    /** A left-button drag between two points on the screen, in small steps, as a hand makes it. */
+    void drag (juce::Point<int> from, juce::Point<int> to);
+
+    /** Asks the window's client to close it (WM_DELETE_WINDOW), as a window manager's close button does. */
+    void requestClose (WindowId window);
+
+private:
+    ::_XDisplay* display = nullptr;
+};
+
+} // namespace test
