@@ -1,4 +1,4 @@
-# JUCE 7.0.5's VST3 client, with three changes.
+# JUCE 7.0.5's VST3 client, with four changes.
 #
 # When a host loads a preset file into the plug-in, JUCE's edit controller asks the host at once, from inside
 # setComponentState, to restart the component (kParamValuesChanged). Ardour 7.3 loads a preset file holding its
@@ -16,6 +16,14 @@
 # mono out, while Ardour went on passing two channels each way: the client then found the host's buffers wrong
 # for the layout and gave silence. The changed client keeps the layout it had when it refuses one, so what the
 # host believes stays true; a host that wants to know asks with getBusArrangement, as before.
+#
+# Linux: a view registers the plug-in's file descriptors with the host's run loop (IRunLoop, asked of the view's
+# frame) when it is attached, and the client looked the loop up in the frame again in removed(). A host may clear
+# the frame first (the SDK's own editor host calls setFrame (nullptr) before removed()): the loop was then not
+# found and the registration stayed, pointing into the plug-in after its window had gone. And the client dropped
+# every registration of that loop when one view closed, although all views of the module share it: a second
+# instance's open window lost its events and froze. The changed client remembers the loop each view registered
+# with, drops that one registration in removed() (or when a view is released without it), and keeps the others.
 set(_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_patched_dir "${CMAKE_BINARY_DIR}/juce-vst3-client")
 file(READ "${_client_dir}/VST3/juce_VST3_Wrapper.cpp" _wrapper)
@@ -73,6 +81,102 @@ if(_found EQUAL -1)
     message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
 endif()
 string(REPLACE "${_next_best}" "${_kept}" _wrapper "${_wrapper}")
+
+set(_by_frame "    void registerHandlerForFrame (IPlugFrame* plugFrame)
+    {
+        if (auto* runLoop = getRunLoopFromFrame (plugFrame))
+        {
+            refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.insert (runLoop); });
+            updateCurrentMessageThread();
+        }
+    }
+
+    void unregisterHandlerForFrame (IPlugFrame* plugFrame)
+    {
+        if (auto* runLoop = getRunLoopFromFrame (plugFrame))
+            refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });
+    }")
+set(_by_loop "    // The loop registered with, for unregisterRunLoop: the frame may be gone by then (see
+    // cmake/Vst3ClientPatch.cmake).
+    Steinberg::Linux::IRunLoop* registerHandlerForFrame (IPlugFrame* plugFrame)
+    {
+        auto* runLoop = getRunLoopFromFrame (plugFrame);
+
+        if (runLoop != nullptr)
+        {
+            refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.insert (runLoop); });
+            updateCurrentMessageThread();
+        }
+
+        return runLoop;
+    }
+
+    // One view's registration: the module's other views may share the loop.
+    void unregisterRunLoop (Steinberg::Linux::IRunLoop* runLoop)
+    {
+        if (runLoop == nullptr)
+            return;
+
+        refreshAttachedEventLoop ([this, runLoop]
+        {
+            const auto registration = hostRunLoops.find (runLoop);
+
+            if (registration != hostRunLoops.end())
+                hostRunLoops.erase (registration);
+        });
+    }")
+string(FIND "${_wrapper}" "${_by_frame}" _found)
+if(_found EQUAL -1)
+    message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
+endif()
+string(REPLACE "${_by_frame}" "${_by_loop}" _wrapper "${_wrapper}")
+
+set(_attach_old "           #if JUCE_LINUX || JUCE_BSD
+            eventHandler->registerHandlerForFrame (plugFrame);
+           #endif")
+set(_attach_new "           #if JUCE_LINUX || JUCE_BSD
+            eventHandler->unregisterRunLoop (std::exchange (registeredRunLoop, nullptr));
+            registeredRunLoop = eventHandler->registerHandlerForFrame (plugFrame);
+           #endif")
+set(_removed_old "           #if JUCE_LINUX || JUCE_BSD
+            eventHandler->unregisterHandlerForFrame (plugFrame);
+           #endif")
+set(_removed_new "           #if JUCE_LINUX || JUCE_BSD
+            eventHandler->unregisterRunLoop (std::exchange (registeredRunLoop, nullptr));
+           #endif")
+set(_members_old "       #if JUCE_LINUX || JUCE_BSD
+        SharedResourcePointer<MessageThread> messageThread;
+        SharedResourcePointer<EventHandler> eventHandler;
+       #endif
+")
+set(_members_new "       #if JUCE_LINUX || JUCE_BSD
+        SharedResourcePointer<MessageThread> messageThread;
+        SharedResourcePointer<EventHandler> eventHandler;
+
+        // The host's loop this view registered with, until removed() (see cmake/Vst3ClientPatch.cmake).
+        Steinberg::Linux::IRunLoop* registeredRunLoop = nullptr;
+
+        struct RunLoopRegistration
+        {
+            JuceVST3Editor& view;
+
+            ~RunLoopRegistration()
+            {
+                view.eventHandler->unregisterRunLoop (std::exchange (view.registeredRunLoop, nullptr));
+            }
+        };
+
+        // Dropped with the view when a host releases it without calling removed().
+        RunLoopRegistration runLoopRegistration { *this };
+       #endif
+")
+foreach(_change attach removed members)
+    string(FIND "${_wrapper}" "${_${_change}_old}" _found)
+    if(_found EQUAL -1)
+        message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
+    endif()
+    string(REPLACE "${_${_change}_old}" "${_${_change}_new}" _wrapper "${_wrapper}")
+endforeach()
 
 # Written only when different, so that configuring again does not rebuild the VST3.
 function(_vexa_write_if_changed path content)

@@ -1,0 +1,546 @@
+// A VST3 host that is not JUCE's, built on the SDK's interfaces alone, as most Linux hosts are: it loads the
+// module, gives the plug-in's view an X11 window of its own and its own run loop (IRunLoop), drags a dial with
+// the mouse, closes the view and releases the plug-in in the order a scenario names, unloads the module, and
+// then checks that nothing of the plug-in is still registered with its run loop.
+//
+//   vexa-plain-vst3-host MODULE.so SCENARIO CAPTURE_PREFIX
+//
+// Scenarios (the orders hosts use):
+//   frame-first      the view's frame cleared, then removed() (the SDK's own editor host), view before component
+//   removed-first    removed(), then the frame cleared, view before component
+//   component-first  removed(), then the component and controller released before the view
+//   two-instances    a second instance with its window open while the first closes (removed-first); the
+//                    second keeps working
+//
+// Prints what it saw ("edit ID VALUE" for every edit the view made, "open WxH"), writes what its windows
+// showed as CAPTURE_PREFIX-N.ppm, and ends with status 0 when all went well, 3 when a handler or timer of the
+// plug-in outlived the module, 2 for any other failure. A call into the unloaded module crashes it (a signal).
+
+#define INIT_CLASS_IID
+
+#include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivsthostapplication.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Steinberg;
+
+namespace
+{
+Display* display = nullptr;
+
+// Reference counting that the host's own objects share: they live on the stack of main, so a count that
+// reaches zero deletes nothing.
+#define HOST_REFCOUNT                                                                                        \
+    uint32 PLUGIN_API addRef() override                                                                      \
+    {                                                                                                        \
+        return 1;                                                                                            \
+    }                                                                                                        \
+    uint32 PLUGIN_API release() override                                                                     \
+    {                                                                                                        \
+        return 1;                                                                                            \
+    }
+
+template <typename Interface>
+bool is (const TUID iid)
+{
+    return FUnknownPrivate::iidEqual (iid, Interface::iid);
+}
+
+//==============================================================================
+// The run loop: file descriptors and timers the plug-in registers, served from the host's main loop.
+class RunLoop : public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        if (handler == nullptr)
+            return kInvalidArgument;
+        handler->addRef();
+        handlers.push_back ({ handler, fd });
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        bool found = false;
+        for (auto it = handlers.begin(); it != handlers.end();)
+            if (it->handler == handler)
+            {
+                it->handler->release();
+                it = handlers.erase (it);
+                found = true;
+            }
+            else
+                ++it;
+        return found ? kResultTrue : kResultFalse;
+    }
+
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
+    {
+        if (handler == nullptr || ms == 0)
+            return kInvalidArgument;
+        handler->addRef();
+        timers.push_back ({ handler, ms, now() + ms });
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
+    {
+        bool found = false;
+        for (auto it = timers.begin(); it != timers.end();)
+            if (it->handler == handler)
+            {
+                it->handler->release();
+                it = timers.erase (it);
+                found = true;
+            }
+            else
+                ++it;
+        return found ? kResultTrue : kResultFalse;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (is<Linux::IRunLoop> (iid) || is<FUnknown> (iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    HOST_REFCOUNT
+
+    /** Serves the plug-in's descriptors and timers, and drains the host's own X events, for `ms`. */
+    void run (int ms)
+    {
+        const auto end = now() + (uint64_t) ms;
+        while (now() < end)
+        {
+            std::vector<pollfd> fds;
+            for (const auto& h : handlers)
+                fds.push_back ({ h.fd, POLLIN, 0 });
+            ::poll (fds.data(), fds.size(), 5);
+            // Copies: a handler may register or unregister others while it runs.
+            const auto served = handlers;
+            for (size_t i = 0; i < fds.size() && i < served.size(); ++i)
+                if (fds[i].revents != 0 && isRegistered (served[i]))
+                    served[i].handler->onFDIsSet (served[i].fd);
+            const auto due = timers;
+            for (const auto& t : due)
+                if (t.next <= now() && isRegistered (t))
+                {
+                    t.handler->onTimer();
+                    for (auto& live : timers)
+                        if (live.handler == t.handler)
+                            live.next = now() + live.interval;
+                }
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+            }
+        }
+    }
+
+    size_t registeredHandlers() const { return handlers.size(); }
+    size_t registeredTimers() const { return timers.size(); }
+
+private:
+    struct Handler
+    {
+        Linux::IEventHandler* handler;
+        int fd;
+    };
+    struct Timer
+    {
+        Linux::ITimerHandler* handler;
+        uint64_t interval, next;
+    };
+
+    static uint64_t now()
+    {
+        using namespace std::chrono;
+        return (uint64_t) duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+    }
+    bool isRegistered (const Handler& h) const
+    {
+        for (const auto& live : handlers)
+            if (live.handler == h.handler && live.fd == h.fd)
+                return true;
+        return false;
+    }
+    bool isRegistered (const Timer& t) const
+    {
+        for (const auto& live : timers)
+            if (live.handler == t.handler)
+                return true;
+        return false;
+    }
+
+    std::vector<Handler> handlers;
+    std::vector<Timer> timers;
+};
+
+RunLoop runLoop;
+
+//==============================================================================
+class HostApplication : public Vst::IHostApplication
+{
+public:
+    tresult PLUGIN_API getName (Vst::String128 name) override
+    {
+        const char* text = "Plain VST3 Host";
+        for (int i = 0; i < 128; ++i)
+            if ((name[i] = (Vst::TChar) text[i]) == 0)
+                break;
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kResultFalse;
+    }
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (is<Vst::IHostApplication> (iid) || is<FUnknown> (iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    HOST_REFCOUNT
+};
+
+HostApplication hostApplication;
+
+// What the view changes reaches the host here: the edits are printed for the test.
+class ComponentHandler : public Vst::IComponentHandler
+{
+public:
+    explicit ComponentHandler (int instanceIn)
+        : instance (instanceIn)
+    {
+    }
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
+    {
+        std::printf ("edit %d %u %.6f\n", instance, id, value);
+        std::fflush (stdout);
+        return kResultOk;
+    }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (is<Vst::IComponentHandler> (iid) || is<FUnknown> (iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    HOST_REFCOUNT
+
+private:
+    int instance;
+};
+
+//==============================================================================
+// One plug-in instance with its window.
+struct Instance : public IPlugFrame
+{
+    explicit Instance (int number)
+        : handler (number)
+        , id (number)
+    {
+    }
+
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* size) override
+    {
+        if (view == nullptr || size == nullptr)
+            return kInvalidArgument;
+        XResizeWindow (display, window, (unsigned) size->getWidth(), (unsigned) size->getHeight());
+        return view->onSize (size);
+    }
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        // The frame answers for the run loop, as the SDK asks hosts on Linux to.
+        if (is<Linux::IRunLoop> (iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*> (&runLoop);
+            return kResultOk;
+        }
+        if (is<IPlugFrame> (iid) || is<FUnknown> (iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    HOST_REFCOUNT
+
+    bool create (IPluginFactory* factory)
+    {
+        for (int32 i = 0; i < factory->countClasses(); ++i)
+        {
+            PClassInfo info;
+            if (factory->getClassInfo (i, &info) == kResultOk
+                && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            {
+                if (factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component)
+                    != kResultOk)
+                    return false;
+                break;
+            }
+        }
+        if (component == nullptr || component->initialize (&hostApplication) != kResultOk)
+            return false;
+        TUID controllerId;
+        if (component->queryInterface (Vst::IEditController::iid, (void**) &controller) != kResultOk)
+        {
+            if (component->getControllerClassId (controllerId) != kResultOk
+                || factory->createInstance (controllerId, Vst::IEditController::iid, (void**) &controller)
+                       != kResultOk
+                || controller->initialize (&hostApplication) != kResultOk)
+                return false;
+            separateController = true;
+        }
+        Vst::IConnectionPoint *componentPoint = nullptr, *controllerPoint = nullptr;
+        component->queryInterface (Vst::IConnectionPoint::iid, (void**) &componentPoint);
+        controller->queryInterface (Vst::IConnectionPoint::iid, (void**) &controllerPoint);
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->connect (controllerPoint);
+            controllerPoint->connect (componentPoint);
+        }
+        connection = { componentPoint, controllerPoint };
+        controller->setComponentHandler (&handler);
+        return true;
+    }
+
+    bool open (int x)
+    {
+        view = controller->createView (Vst::ViewType::kEditor);
+        if (view == nullptr || view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue)
+            return false;
+        ViewRect size;
+        view->getSize (&size);
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, 0, (unsigned) size.getWidth(),
+                                      (unsigned) size.getHeight(), 0, 0, 0);
+        XMapWindow (display, window);
+        XSync (display, False);
+        view->setFrame (this);
+        if (view->attached ((void*) window, kPlatformTypeX11EmbedWindowID) != kResultTrue)
+            return false;
+        view->getSize (&size);
+        width = size.getWidth();
+        height = size.getHeight();
+        left = x;
+        std::printf ("open %d %dx%d\n", id, width, height);
+        return true;
+    }
+
+    void capture (const std::string& path) const
+    {
+        XSync (display, False);
+        auto* image = XGetImage (display, DefaultRootWindow (display), left, 0, (unsigned) width,
+                                 (unsigned) height, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return;
+        if (auto* file = std::fopen (path.c_str(), "wb"))
+        {
+            std::fprintf (file, "P6\n%d %d\n255\n", width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto pixel = XGetPixel (image, x, y);
+                    const unsigned char rgb[] = { (unsigned char) (pixel >> 16), (unsigned char) (pixel >> 8),
+                                                  (unsigned char) pixel };
+                    std::fwrite (rgb, 1, 3, file);
+                }
+            std::fclose (file);
+        }
+        XDestroyImage (image);
+    }
+
+    void drag (int x, int y, int dy) const
+    {
+        XTestFakeMotionEvent (display, -1, left + x, y, CurrentTime);
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        for (int i = 1; i <= 10; ++i)
+        {
+            runLoop.run (30);
+            XTestFakeMotionEvent (display, -1, left + x, y + dy * i / 10, CurrentTime);
+        }
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XFlush (display);
+    }
+
+    void closeView (bool frameFirst)
+    {
+        if (frameFirst)
+            view->setFrame (nullptr);
+        view->removed();
+        if (! frameFirst)
+            view->setFrame (nullptr);
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
+    void releaseView()
+    {
+        view->release();
+        view = nullptr;
+    }
+
+    void releasePlugIn()
+    {
+        if (connection.first != nullptr && connection.second != nullptr)
+        {
+            connection.first->disconnect (connection.second);
+            connection.second->disconnect (connection.first);
+        }
+        if (connection.first != nullptr)
+            connection.first->release();
+        if (connection.second != nullptr)
+            connection.second->release();
+        controller->setComponentHandler (nullptr);
+        if (separateController)
+            controller->terminate();
+        controller->release();
+        component->terminate();
+        component->release();
+    }
+
+    ComponentHandler handler;
+    int id;
+    Vst::IComponent* component = nullptr;
+    Vst::IEditController* controller = nullptr;
+    bool separateController = false;
+    std::pair<Vst::IConnectionPoint*, Vst::IConnectionPoint*> connection {};
+    IPlugView* view = nullptr;
+    Window window = 0;
+    int left = 0, width = 0, height = 0;
+};
+
+// The gain dial's centre at scale 1, and how far a drag moves the mouse up.
+constexpr int gainX = 109, gainY = 260, dragUp = -40;
+
+int fail (const char* what)
+{
+    std::printf ("failed: %s\n", what);
+    return 2;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::fprintf (stderr, "usage: %s MODULE.so SCENARIO CAPTURE_PREFIX\n", argv[0]);
+        return 2;
+    }
+    const std::string scenario = argv[2], prefix = argv[3];
+    display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return fail ("no display");
+
+    void* module = dlopen (argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        return fail (dlerror());
+    using ModuleEntry = bool (*) (void*);
+    using ModuleExit = bool (*)();
+    using GetFactory = IPluginFactory* (*) ();
+    const auto entry = (ModuleEntry) dlsym (module, "ModuleEntry");
+    const auto exit = (ModuleExit) dlsym (module, "ModuleExit");
+    const auto getFactory = (GetFactory) dlsym (module, "GetPluginFactory");
+    if (entry == nullptr || exit == nullptr || getFactory == nullptr || ! entry (module))
+        return fail ("not a VST3 module");
+    auto* factory = getFactory();
+
+    std::vector<std::unique_ptr<Instance>> instances;
+    const int count = scenario == "two-instances" ? 2 : 1;
+    for (int i = 0; i < count; ++i)
+    {
+        instances.push_back (std::make_unique<Instance> (i));
+        if (! instances.back()->create (factory) || ! instances.back()->open (i * 420))
+            return fail ("cannot open the view");
+    }
+
+    runLoop.run (1500);
+    instances[0]->capture (prefix + "-0.ppm");
+    instances[0]->drag (gainX, gainY, dragUp);
+    runLoop.run (800);
+    instances[0]->capture (prefix + "-1.ppm");
+
+    // The second instance's window stays open while the first closes in the order JUCE's own hosting uses.
+    const bool frameFirst = scenario == "frame-first";
+    instances[0]->closeView (frameFirst);
+    if (scenario == "component-first")
+    {
+        instances[0]->releasePlugIn();
+        instances[0]->releaseView();
+    }
+    else
+    {
+        instances[0]->releaseView();
+        // The plug-in still runs (a host keeps it when its window closes): its window is gone, so nothing of
+        // the window may stay in the host's run loop.
+        std::printf ("view 0 closed: %zu handlers, %zu timers\n", runLoop.registeredHandlers(),
+                     runLoop.registeredTimers());
+        instances[0]->releasePlugIn();
+    }
+    std::printf ("instance 0 released: %zu handlers, %zu timers\n", runLoop.registeredHandlers(),
+                 runLoop.registeredTimers());
+    runLoop.run (300);
+
+    if (count == 2)
+    {
+        // The second window still works with the first gone: a drag reaches its host, and it repaints.
+        instances[1]->drag (gainX, gainY, dragUp);
+        runLoop.run (800);
+        instances[1]->capture (prefix + "-2.ppm");
+        instances[1]->closeView (true);
+        instances[1]->releaseView();
+        instances[1]->releasePlugIn();
+    }
+    factory->release();
+
+    const auto handlers = runLoop.registeredHandlers(), timers = runLoop.registeredTimers();
+    std::printf ("unloading: %zu handlers, %zu timers still registered\n", handlers, timers);
+    std::fflush (stdout);
+    exit();
+    dlclose (module);
+    if (handlers != 0 || timers != 0)
+        return 3;
+    // A handler the plug-in left behind would be called here, into a module that is gone.
+    runLoop.run (300);
+    XCloseDisplay (display);
+    std::printf ("done\n");
+    return 0;
+}

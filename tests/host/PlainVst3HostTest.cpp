@@ -1,0 +1,120 @@
+// The VST3's window in a host that is not JUCE's (tests/host/PlainVst3Host.cpp): the plug-in's events come only
+// through the host's own run loop, and the host closes the window and releases the plug-in in the orders real
+// hosts use, then unloads the module. Each run has an X server of its own with no window manager and nothing
+// made on it before the plug-in opens its window, as on a bare display.
+
+#include "RunTool.h"
+#include "X11Screen.h"
+#include "editor/ReferenceImages.h"
+#include "widgets/Render.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A binary PPM (P6), as the host writes what its window showed.
+juce::Image readPpm (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return {};
+    juce::MemoryInputStream in (data, false);
+    juce::StringArray header;
+    juce::String token;
+    while (header.size() < 4 && ! in.isExhausted())
+    {
+        const char c = in.readByte();
+        if (juce::CharacterFunctions::isWhitespace (c))
+        {
+            if (token.isNotEmpty())
+                header.add (token);
+            token.clear();
+        }
+        else
+            token += c;
+    }
+    if (header.size() < 4 || header[0] != "P6")
+        return {};
+    const int width = header[1].getIntValue(), height = header[2].getIntValue();
+    if (width <= 0 || height <= 0 || in.getNumBytesRemaining() < (juce::int64) width * height * 3)
+        return {};
+    juce::Image image (juce::Image::RGB, width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto r = (juce::uint8) in.readByte(), g = (juce::uint8) in.readByte(),
+                       b = (juce::uint8) in.readByte();
+            image.setPixelAt (x, y, juce::Colour (r, g, b));
+        }
+    return image;
+}
+
+// The values the view sent an instance's host, in order.
+std::vector<double> editsOf (const juce::String& output, int instance)
+{
+    std::vector<double> values;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("edit " + juce::String (instance) + " "))
+            values.push_back (line.fromLastOccurrenceOf (" ", false, false).getDoubleValue());
+    return values;
+}
+
+class PlainVst3Host : public ::testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
+{
+    test::VirtualDisplay display;
+    ASSERT_TRUE (display.running()) << "no Xvfb";
+    test::Folder home; // a new user's: the window opens at scale 1
+    const auto module = juce::File (VEXA_VST3_BUNDLE).getChildFile ("Contents/x86_64-linux/zyl Vexa.so");
+    const auto prefix = home.dir.getChildFile ("capture").getFullPathName();
+    const auto run =
+        test::runCommand ({ "env", "DISPLAY=" + display.name(), "HOME=" + home.dir.getFullPathName(),
+                            "XDG_CONFIG_HOME=" + home.dir.getFullPathName(), VEXA_PLAIN_VST3_HOST,
+                            module.getFullPathName(), GetParam(), prefix },
+                          60000);
+    // 0: closed and unloaded with nothing left in the host's run loop; 3: something was; a signal: a crash.
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("unloading: 0 handlers, 0 timers")) << run.output;
+    const juce::String scenario (GetParam());
+    if (scenario == "frame-first" || scenario == "removed-first")
+        EXPECT_TRUE (run.output.contains ("view 0 closed: 0 handlers, 0 timers"))
+            << "the closed window's handlers stayed in the host's run loop while the plug-in ran on\n"
+            << run.output;
+
+    // What the screen showed in the host's window: the window as it opens, painted through the host's loop.
+    const auto opened = readPpm (juce::File (prefix + "-0.ppm"));
+    test::dump (opened, juce::String ("plain-vst3-") + GetParam() + "-opened");
+    EXPECT_TRUE (test::looksLike (
+        opened, test::referenceImage (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"),
+                                      "window-silent-default-scale1")));
+
+    // A drag up the gain dial: the host receives rising values, and the window repaints.
+    const auto edits = editsOf (run.output, 0);
+    ASSERT_FALSE (edits.empty()) << run.output;
+    EXPECT_GT (edits.back(), edits.front());
+    const auto dragged = readPpm (juce::File (prefix + "-1.ppm"));
+    ASSERT_TRUE (dragged.isValid());
+    EXPECT_GT (test::compare (dragged, opened).largePixels, 100) << "no repaint after the drag";
+
+    if (scenario == "two-instances")
+    {
+        // The second window, still open when the first closed, goes on working.
+        const auto second = editsOf (run.output, 1);
+        ASSERT_FALSE (second.empty()) << run.output;
+        EXPECT_GT (second.back(), second.front());
+        const auto secondDragged = readPpm (juce::File (prefix + "-2.ppm"));
+        ASSERT_TRUE (secondDragged.isValid());
+        EXPECT_GT (test::compare (secondDragged, opened).largePixels, 100) << "the second window froze";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ClosedInTheOrder, PlainVst3Host,
+                          ::testing::Values ("frame-first", "removed-first", "component-first",
+                                             "two-instances"),
+                          [] (const auto& testInfo) {
+                              return juce::String (testInfo.param).replaceCharacter ('-', '_').toStdString();
+                          });
