@@ -32,6 +32,7 @@ function(vexa_add_windows_tests)
     add_executable(vexa-windows-tests
         tests/TestMain.cpp
         tests/windows/WindowOnWindowsTest.cpp
+        tests/windows/ScreenOnWindowsTest.cpp
         tests/windows/SettingsOnWindowsTest.cpp
         tests/windows/CrashOnWindowsTest.cpp
         tests/windows/VersionOnWindowsTest.cpp

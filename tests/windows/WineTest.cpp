@@ -321,6 +321,16 @@ TEST_F (OnWindows, TheWindowLooksAsOnLinuxAndClosesInAHost)
     std::cout << run.output;
 }
 
+// What the screen shows in the window, after a change from the host and a drag with the mouse: under Wine the
+// vertical-blank wait that paces JUCE's repaints always fails.
+TEST_F (OnWindows, TheWindowOnTheScreenRepaintsAfterEveryChange)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    const auto run = runWindowsTests ("WindowOnScreen.*");
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (allTestsPassed (run.output)) << run.output;
+}
+
 // What UI Automation (Narrator, NVDA, JAWS) reads on Windows: the same accessibility tree as on Linux, built on
 // Windows itself.
 TEST_F (OnWindows, ScreenReadersFindEveryControlNamedAndDescribed)
