@@ -88,6 +88,18 @@ void ComponentWrapper::paint (juce::Graphics& g)
     g.fillAll (palette::window);
 }
 
+void ComponentWrapper::refreshDisplays()
+{
+    scope.shaperScope.refresh();
+    scope.refresh();
+    control.refresh();
+    for (auto& bar : meter.meters)
+        bar.refresh();
+    for (auto& label : meter.peakLabels)
+        label.refresh();
+    meter.refresh();
+}
+
 void ComponentWrapper::resized()
 {
     const int w = getWidth();

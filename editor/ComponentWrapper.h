@@ -29,6 +29,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Brings every display up to date at once, in the order their timers would: the curve and its input
+        range, the sections' active looks, the meters and their readouts. A window's first frame then shows
+        the current state, before any timer has fired. */
+    void refreshDisplays();
+
     ThisPluginAudioProcessor* processor;
     HintRegistry hints;
     my::SectionHeader header;

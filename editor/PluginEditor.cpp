@@ -39,6 +39,10 @@ ThisPluginAudioProcessorEditor::ThisPluginAudioProcessorEditor (ThisPluginAudioP
 
     // Metering runs only while an editor exists.
     processor.editorOpen.store (true, std::memory_order_relaxed);
+    // The first frame shows the current state (the curve for the current settings, the meters' readouts):
+    // the displays' timers would bring them up to date only after it.
+    content.refreshDisplays();
+    refresh();
 }
 
 bool ThisPluginAudioProcessorEditor::keyPressed (const juce::KeyPress& key)

@@ -1,5 +1,7 @@
 #include "lv2/Lv2Ui.h"
 
+#include "lv2/FixedSizeHints.h"
+
 #include <cmath>
 
 namespace juce
@@ -29,6 +31,8 @@ struct Lv2Ui::Window : juce::Component
     {
         if (hostAsked)
             editor->setBoundsConstrained (getLocalBounds());
+        // The window is the editor's size, whatever size the host's embedding code makes it.
+        holdWindowSize (getWindowHandle(), editor->getWidth(), editor->getHeight());
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
@@ -53,6 +57,7 @@ Lv2Ui::Lv2Ui (Lv2Plugin& pluginToShow, void* parentWindow, LV2UI_Write_Function 
         std::unique_ptr<juce::AudioProcessorEditor> (plugin.processor().createEditorIfNeeded()));
     window->setVisible (false);
     window->addToDesktop (0, parentWindow);
+    holdWindowSize (window->getWindowHandle(), window->getWidth(), window->getHeight());
     window->setVisible (true);
     window->editor->addComponentListener (this);
     if (hostResize != nullptr)

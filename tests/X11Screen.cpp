@@ -9,7 +9,7 @@
 namespace test
 {
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay (juce::String size)
 {
     // A number no other server holds: its lock file is the X servers' own claim on it.
     for (int number = 60; number < 200; ++number)
@@ -17,8 +17,8 @@ VirtualDisplay::VirtualDisplay()
         if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
             continue;
         displayName = ":" + juce::String (number);
-        auto candidate = std::make_unique<BackgroundProcess> (juce::StringArray {
-            "Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset" });
+        auto candidate = std::make_unique<BackgroundProcess> (
+            juce::StringArray { "Xvfb", displayName, "-screen", "0", size, "-nolisten", "tcp", "-noreset" });
         const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
         for (int waited = 0; waited < 10000 && candidate->waitForExit (0) < 0; waited += 50)
         {
@@ -154,6 +154,45 @@ void X11Screen::drag (juce::Point<int> from, juce::Point<int> to)
     }
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
     step();
+}
+
+void X11Screen::click (juce::Point<int> at, int count)
+{
+    XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
+    for (int i = 0; i < count; ++i)
+    {
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XFlush (display);
+        std::this_thread::sleep_for (std::chrono::milliseconds (60));
+    }
+}
+
+void X11Screen::key (juce::Point<int> at, const char* keyName, const char* modifier)
+{
+    const auto code = [this] (const char* name)
+    { return XKeysymToKeycode (display, XStringToKeysym (name)); };
+    XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
+    if (modifier != nullptr)
+        XTestFakeKeyEvent (display, code (modifier), True, CurrentTime);
+    XTestFakeKeyEvent (display, code (keyName), True, CurrentTime);
+    XTestFakeKeyEvent (display, code (keyName), False, CurrentTime);
+    if (modifier != nullptr)
+        XTestFakeKeyEvent (display, code (modifier), False, CurrentTime);
+    XFlush (display);
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+}
+
+juce::Rectangle<int> X11Screen::findColour (WindowId window, juce::Colour colour)
+{
+    const auto image = capture (window);
+    const auto origin = screenBounds (window).getPosition();
+    juce::Rectangle<int> found;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getARGB() == colour.getARGB())
+                found = found.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : found.getUnion ({ x, y, 1, 1 });
+    return found.isEmpty() ? found : found + origin;
 }
 
 void X11Screen::requestClose (WindowId window)

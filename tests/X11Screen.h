@@ -19,7 +19,7 @@ namespace test
 class VirtualDisplay
 {
 public:
-    VirtualDisplay();
+    explicit VirtualDisplay (juce::String size = "1280x1024x24");
 
     bool running() const { return server != nullptr; }
     /** ":N", for DISPLAY. */
@@ -55,6 +55,17 @@ public:
 
     /** A left-button drag between two points on the screen, in small steps, as a hand makes it. */
     void drag (juce::Point<int> from, juce::Point<int> to);
+
+    /** Left-button clicks at a point on the screen: 2 for a double-click. */
+    void click (juce::Point<int> at, int count = 1);
+
+    /** A key pressed and released with the pointer at `at` (without a window manager the keyboard follows the
+        pointer), with `modifier` held if given. Keys are X keysym names: "m", "Alt_L", "Return". */
+    void key (juce::Point<int> at, const char* keyName, const char* modifier = nullptr);
+
+    /** Where the screen shows `colour` in the window: the screen rectangle around every such pixel (empty when
+        none). */
+    juce::Rectangle<int> findColour (WindowId window, juce::Colour colour);
 
     /** Asks the window's client to close it (WM_DELETE_WINDOW), as a window manager's close button does. */
     void requestClose (WindowId window);

@@ -158,6 +158,36 @@ juce::StringArray ArdourHost::environment() const
     return variables;
 }
 
+std::unique_ptr<test::BackgroundProcess> ArdourHost::startWindowed (const juce::File& session,
+                                                                    const juce::String& display)
+{
+    // An empty ".a7" skips the first-run wizard; the engine starts on the Dummy backend by itself.
+    const auto config = home().getChildFile (".config/ardour7");
+    config.createDirectory();
+    config.getChildFile (".a7").create();
+    config.getChildFile ("config").replaceWithText (R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device=""
+               sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0"
+               input-channels="0" output-channels="0" active="1" use-buffered-io="0" midi-option="" lru="1"/>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+)xml");
+    auto variables = environment();
+    variables.addArray ({ "DISPLAY=" + display, "ARDOUR_TRY_AUTOSTART_ENGINE=1" });
+    return std::make_unique<test::BackgroundProcess> (
+        juce::StringArray { "ardour", "-n", "-a", session.getFullPathName() }, variables);
+}
+
 juce::String ArdourHost::scanVst3()
 {
     juce::StringArray command { "env" };

@@ -5,9 +5,12 @@
 // so that when Ardour dies the test knows where: in its own export code (a fault of Ardour 7.3 that shows
 // without any plug-in of ours) or anywhere else.
 
+#include "BackgroundProcess.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace daw
@@ -64,6 +67,11 @@ public:
         with Strict I/O whose one channel reaches the master's left input unchanged. */
     juce::File makeSession (const juce::String& name, const juce::File& audio,
                             std::vector<Outcome>& ardourFaults);
+
+    /** Ardour's own windowed program on `display` with `session` open: no dialog at start, the Dummy backend
+        started. The caller drives it with the mouse and keyboard. */
+    std::unique_ptr<test::BackgroundProcess> startWindowed (const juce::File& session,
+                                                            const juce::String& display);
 
     const juce::File folder;
 

@@ -90,7 +90,9 @@ TEST (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     juce::Image shown;
     waitFor ([&] { return test::looksLike (shown = screen.capture (*window), reference); }, 10000);
     test::dump (shown, "jalv-window-opened");
-    EXPECT_TRUE (test::looksLike (shown, reference));
+    // The first painted frame is the current state exactly (the same renderer as the reference's): the curve
+    // for the host's values and the meters' readouts, before any display timer has run.
+    EXPECT_TRUE (test::identical (shown, reference));
 
     // A drag up the gain dial reaches the host as the port's new value, and the window shows it.
     const auto origin = screen.screenBounds (*window).getPosition();

@@ -75,4 +75,17 @@ inline ::testing::AssertionResult looksLike (const juce::Image& image, const juc
                   << " by more than 96 levels, within " << d.largeArea.toString();
 }
 
+/** The picture is the reference, pixel for pixel: for a window drawn by the same renderer as the reference
+    (Linux), as any host shows it. */
+inline ::testing::AssertionResult identical (const juce::Image& image, const juce::Image& reference)
+{
+    if (! reference.isValid() || image.getBounds() != reference.getBounds())
+        return looksLike (image, reference);
+    const auto d = compare (image, reference);
+    if (d.pixels == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << d.pixels << " pixels differ, " << d.largePixels
+                                         << " by more than 96 levels, within " << d.largeArea.toString();
+}
+
 } // namespace test

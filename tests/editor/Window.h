@@ -59,15 +59,7 @@ struct Window
     /** Brings every display up to date at once, in the order their timers would. */
     void refreshDisplays()
     {
-        auto& c = content();
-        c.scope.shaperScope.refresh();
-        c.scope.refresh();
-        c.control.refresh();
-        for (auto& meter : c.meter.meters)
-            meter.refresh();
-        for (auto& label : c.meter.peakLabels)
-            label.refresh();
-        c.meter.refresh();
+        content().refreshDisplays();
         editor->refresh();
     }
 

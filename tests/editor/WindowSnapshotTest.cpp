@@ -65,6 +65,15 @@ TEST (WindowSnapshot, MatchesTheReferenceWithoutASignal)
     test::snapshotAsTheReferences (1.0f, expectMatchesReference, test::Signal::none);
 }
 
+// The window as it is made, before any of its timers has run: a host paints this first frame at once, and it
+// shows the current state (the curve, the meters' readouts).
+TEST (WindowSnapshot, TheFirstFrameShowsTheCurrentState)
+{
+    test::Window w;
+    w.processor.prepareToPlay (48000.0, 512);
+    expectMatchesReference (w.snapshot(), "window-silent-default-scale1");
+}
+
 // The one change a keyboard makes to the look: the focused control's outline (here the gain dial, reached with
 // Tab), drawn over the window exactly as the default reference shows it otherwise.
 TEST (WindowSnapshot, AControlFocusedFromTheKeyboardShowsItsOutline)

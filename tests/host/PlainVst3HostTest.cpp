@@ -88,7 +88,7 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
     // What the screen showed in the host's window: the window as it opens, painted through the host's loop.
     const auto opened = readPpm (juce::File (prefix + "-0.ppm"));
     test::dump (opened, juce::String ("plain-vst3-") + GetParam() + "-opened");
-    EXPECT_TRUE (test::looksLike (
+    EXPECT_TRUE (test::identical (
         opened, test::referenceImage (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"),
                                       "window-silent-default-scale1")));
 
