@@ -1,5 +1,5 @@
-// The LV2's own window in jalv.gtk3, lilv's reference host with a window: suil embeds it in a GTK window, and
-// only suil's idle calls run it. On an X server of the test's own (no window manager), with JACK's dummy
+// The LV2's own window in jalv, lilv's reference host, with its GTK and its Qt window: suil embeds it, and only
+// suil's idle calls run it. On an X server of the test's own (no window manager), with JACK's dummy
 // backend, the test looks at what the screen shows, drags a dial with the mouse and closes the host's window.
 
 #include "BackgroundProcess.h"
@@ -46,9 +46,27 @@ bool waitFor (Condition condition, int milliseconds)
 }
 } // namespace
 
-TEST (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
+struct JalvFrontEnd
 {
-    for (const auto* tool : { "Xvfb", "jackd", "jack_wait", "jalv.gtk3" })
+    const char* program;
+    bool
+        setsValues; // jalv.gtk3 takes "-c SYMBOL=VALUE"; jalv.qt5 1.6.6 ignores it and starts at the defaults
+};
+
+void PrintTo (const JalvFrontEnd& frontEnd, std::ostream* out)
+{
+    *out << frontEnd.program;
+}
+
+class JalvWindow : public ::testing::TestWithParam<JalvFrontEnd>
+{
+};
+
+TEST_P (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
+{
+    const juce::String host (GetParam().program);
+    const bool setsValues = GetParam().setsValues;
+    for (const auto* tool : { "Xvfb", "jackd", "jack_wait", GetParam().program })
         if (test::runCommand ({ "sh", "-c", juce::String ("command -v ") + tool }).exitCode != 0)
             GTEST_FAIL() << tool << " is missing (scripts/install-deps installs it)";
     const auto gainPort = portIndexOf ("gain");
@@ -68,9 +86,13 @@ TEST (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     // A home of its own: the window opens at the scale a new user has (1).
     test::Folder home;
     // The host sets the values the "changed" reference shows before the window opens.
+    juce::StringArray command { host };
+    if (setsValues)
+        command.addArray (
+            { "-c", "type=3", "-c", "gain=6", "-c", "boost=1", "-c", "offset=0.25", "-c", "mix=80" });
+    command.add (VEXA_LV2_URI);
     test::BackgroundProcess jalv (
-        { "jalv.gtk3", "-c", "type=3", "-c", "gain=6", "-c", "boost=1", "-c", "offset=0.25", "-c", "mix=80",
-          VEXA_LV2_URI },
+        command,
         { "DISPLAY=" + display.name(), "JACK_DEFAULT_SERVER=" + server, "JACK_NO_AUDIO_RESERVATION=1",
           "LV2_PATH=" + juce::File (VEXA_LV2_BUNDLE).getParentDirectory().getFullPathName(),
           "HOME=" + home.dir.getFullPathName(), "XDG_CONFIG_HOME=" + home.dir.getFullPathName(),
@@ -85,11 +107,13 @@ TEST (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
 
     // Painted at its first open, as it is: the host's values, no signal yet. It is given a few seconds (the
     // host maps it in its own time), but a window that is never painted stays black or shows what was behind.
-    const auto reference = test::referenceImage (referenceFolder, "window-silent-changed-scale1");
+    const auto reference = test::referenceImage (
+        referenceFolder, setsValues ? "window-silent-changed-scale1" : "window-silent-default-scale1");
+    const float gainBefore = setsValues ? 6.0f : 0.0f;
     ASSERT_TRUE (reference.isValid());
     juce::Image shown;
     waitFor ([&] { return test::looksLike (shown = screen.capture (*window), reference); }, 10000);
-    test::dump (shown, "jalv-window-opened");
+    test::dump (shown, host + "-window-opened");
     // The first painted frame is the current state exactly (the same renderer as the reference's): the curve
     // for the host's values and the meters' readouts, before any display timer has run.
     EXPECT_TRUE (test::identical (shown, reference));
@@ -97,10 +121,11 @@ TEST (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     // A drag up the gain dial reaches the host as the port's new value, and the window shows it.
     const auto origin = screen.screenBounds (*window).getPosition();
     screen.drag (origin + gainDialCentre, origin + gainDialCentre.translated (0, -40));
-    EXPECT_TRUE (waitFor ([&] { return lastWrite (jalv.output(), gainPort).value_or (0.0f) > 6.5f; }, 5000))
+    EXPECT_TRUE (waitFor (
+        [&] { return lastWrite (jalv.output(), gainPort).value_or (-1.0f) > gainBefore + 0.5f; }, 5000))
         << jalv.output();
     const auto dragged = screen.capture (*window);
-    test::dump (dragged, "jalv-window-dragged");
+    test::dump (dragged, host + "-window-dragged");
     EXPECT_GT (test::compare (dragged, shown).largePixels, 100)
         << "the window did not repaint after the drag";
 
@@ -109,3 +134,11 @@ TEST (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     EXPECT_EQ (jalv.waitForExit (10000), 0) << jalv.output();
     EXPECT_FALSE (jalv.output().contains ("X Error")) << jalv.output();
 }
+
+// jalv's GTK window (suil's X11-in-GTK3 wrapper) and its Qt one (suil's X11-in-Qt5 wrapper, which needs
+// libqt5x11extras5).
+INSTANTIATE_TEST_SUITE_P (
+    Host, JalvWindow,
+    ::testing::Values (JalvFrontEnd { "jalv.gtk3", true }, JalvFrontEnd { "jalv.qt5", false }),
+    [] (const auto& testInfo)
+    { return juce::String (testInfo.param.program).replaceCharacter ('.', '_').toStdString(); });

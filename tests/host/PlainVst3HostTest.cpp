@@ -3,6 +3,7 @@
 // hosts use, then unloads the module. Each run has an X server of its own with no window manager and nothing
 // made on it before the plug-in opens its window, as on a bare display.
 
+#include "PlainHostCapture.h"
 #include "RunTool.h"
 #include "X11Screen.h"
 #include "editor/ReferenceImages.h"
@@ -12,43 +13,6 @@
 
 namespace
 {
-// A binary PPM (P6), as the host writes what its window showed.
-juce::Image readPpm (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return {};
-    juce::MemoryInputStream in (data, false);
-    juce::StringArray header;
-    juce::String token;
-    while (header.size() < 4 && ! in.isExhausted())
-    {
-        const char c = in.readByte();
-        if (juce::CharacterFunctions::isWhitespace (c))
-        {
-            if (token.isNotEmpty())
-                header.add (token);
-            token.clear();
-        }
-        else
-            token += c;
-    }
-    if (header.size() < 4 || header[0] != "P6")
-        return {};
-    const int width = header[1].getIntValue(), height = header[2].getIntValue();
-    if (width <= 0 || height <= 0 || in.getNumBytesRemaining() < (juce::int64) width * height * 3)
-        return {};
-    juce::Image image (juce::Image::RGB, width, height, false);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const auto r = (juce::uint8) in.readByte(), g = (juce::uint8) in.readByte(),
-                       b = (juce::uint8) in.readByte();
-            image.setPixelAt (x, y, juce::Colour (r, g, b));
-        }
-    return image;
-}
-
 // The values the view sent an instance's host, in order.
 std::vector<double> editsOf (const juce::String& output, int instance)
 {
@@ -81,12 +45,14 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
     EXPECT_TRUE (run.output.contains ("unloading: 0 handlers, 0 timers")) << run.output;
     const juce::String scenario (GetParam());
     if (scenario == "frame-first" || scenario == "removed-first")
+    {
         EXPECT_TRUE (run.output.contains ("view 0 closed: 0 handlers, 0 timers"))
             << "the closed window's handlers stayed in the host's run loop while the plug-in ran on\n"
             << run.output;
+    }
 
     // What the screen showed in the host's window: the window as it opens, painted through the host's loop.
-    const auto opened = readPpm (juce::File (prefix + "-0.ppm"));
+    const auto opened = test::readPpm (juce::File (prefix + "-0.ppm"));
     test::dump (opened, juce::String ("plain-vst3-") + GetParam() + "-opened");
     EXPECT_TRUE (test::identical (
         opened, test::referenceImage (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"),
@@ -96,7 +62,7 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
     const auto edits = editsOf (run.output, 0);
     ASSERT_FALSE (edits.empty()) << run.output;
     EXPECT_GT (edits.back(), edits.front());
-    const auto dragged = readPpm (juce::File (prefix + "-1.ppm"));
+    const auto dragged = test::readPpm (juce::File (prefix + "-1.ppm"));
     ASSERT_TRUE (dragged.isValid());
     EXPECT_GT (test::compare (dragged, opened).largePixels, 100) << "no repaint after the drag";
 
@@ -106,7 +72,7 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
         const auto second = editsOf (run.output, 1);
         ASSERT_FALSE (second.empty()) << run.output;
         EXPECT_GT (second.back(), second.front());
-        const auto secondDragged = readPpm (juce::File (prefix + "-2.ppm"));
+        const auto secondDragged = test::readPpm (juce::File (prefix + "-2.ppm"));
         ASSERT_TRUE (secondDragged.isValid());
         EXPECT_GT (test::compare (secondDragged, opened).largePixels, 100) << "the second window froze";
     }

@@ -1,0 +1,321 @@
+// An LV2 host that is not JUCE's, on lilv and Xlib alone, as small Linux hosts are built: it runs the plug-in
+// and opens its window (an X11 UI) in a window of its own, calls the window's idle interface as suil does,
+// asks it for another size, and closes and opens it again and again. It prints what a test checks: the
+// process's open files, threads and memory after each close, and the sizes the window took.
+//
+//   vexa-plain-lv2-host BUNDLE_FOLDER PLUGIN_URI CYCLES CAPTURE.ppm
+//
+// Ends with status 0 when every step worked, 2 otherwise; a crash ends it by a signal.
+
+#include <lilv/lilv.h>
+#include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+Display* display = nullptr;
+
+int fail (const char* what)
+{
+    std::printf ("failed: %s\n", what);
+    std::fflush (stdout);
+    return 2;
+}
+
+size_t countEntries (const char* folder)
+{
+    size_t n = 0;
+    if (auto* dir = opendir (folder))
+    {
+        while (auto* entry = readdir (dir))
+            if (entry->d_name[0] != '.')
+                ++n;
+        closedir (dir);
+    }
+    return n;
+}
+
+long residentKilobytes()
+{
+    long kb = 0;
+    if (auto* status = std::fopen ("/proc/self/status", "r"))
+    {
+        char line[256];
+        while (std::fgets (line, sizeof (line), status))
+            if (std::strncmp (line, "VmRSS:", 6) == 0)
+                kb = std::atol (line + 6);
+        std::fclose (status);
+    }
+    return kb;
+}
+
+// URIs as numbers, for the plug-in's options and the window's features.
+std::map<std::string, LV2_URID> uris;
+LV2_URID mapUri (LV2_URID_Map_Handle, const char* uri)
+{
+    const auto found = uris.find (uri);
+    if (found != uris.end())
+        return found->second;
+    const auto id = (LV2_URID) uris.size() + 1;
+    uris.emplace (uri, id);
+    return id;
+}
+
+// What the window asks of the host.
+struct HostSide
+{
+    int requestedWidth = 0, requestedHeight = 0;
+    std::vector<std::pair<uint32_t, float>> writes;
+};
+
+int hostResize (LV2UI_Feature_Handle handle, int width, int height)
+{
+    auto* host = static_cast<HostSide*> (handle);
+    host->requestedWidth = width;
+    host->requestedHeight = height;
+    return 0;
+}
+
+void hostWrite (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
+                const void* buffer)
+{
+    if (protocol == 0 && size == sizeof (float))
+        static_cast<HostSide*> (controller)->writes.emplace_back (port, *static_cast<const float*> (buffer));
+}
+
+void capture (Window window, const char* path)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes (display, window, &attributes);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+    auto* image = XGetImage (display, DefaultRootWindow (display), x, y, (unsigned) attributes.width,
+                             (unsigned) attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return;
+    if (auto* file = std::fopen (path, "wb"))
+    {
+        std::fprintf (file, "P6\n%d %d\n255\n", attributes.width, attributes.height);
+        for (int row = 0; row < attributes.height; ++row)
+            for (int column = 0; column < attributes.width; ++column)
+            {
+                const auto pixel = XGetPixel (image, column, row);
+                const unsigned char rgb[] = { (unsigned char) (pixel >> 16), (unsigned char) (pixel >> 8),
+                                              (unsigned char) pixel };
+                std::fwrite (rgb, 1, 3, file);
+            }
+        std::fclose (file);
+    }
+    XDestroyImage (image);
+}
+
+// The window's own X window: the one child of the host's.
+Window childOf (Window parent)
+{
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree (display, parent, &root, &up, &children, &count) && count > 0)
+        found = children[count - 1];
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::fprintf (stderr, "usage: %s BUNDLE_FOLDER PLUGIN_URI CYCLES CAPTURE.ppm\n", argv[0]);
+        return 2;
+    }
+    const int cycles = std::atoi (argv[3]);
+    display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return fail ("no display");
+
+    auto* world = lilv_world_new();
+    auto* bundle = lilv_new_file_uri (world, nullptr, argv[1]);
+    lilv_world_load_bundle (world, bundle);
+    auto* pluginUri = lilv_new_uri (world, argv[2]);
+    const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), pluginUri);
+    if (plugin == nullptr)
+        return fail ("no such plug-in");
+
+    std::printf ("before: %zu files, %zu threads\n", countEntries ("/proc/self/fd"),
+                 countEntries ("/proc/self/task"));
+
+    LV2_URID_Map map { nullptr, mapUri };
+    const LV2_Feature mapFeature { LV2_URID__map, &map };
+    const LV2_Feature* pluginFeatures[] = { &mapFeature, nullptr };
+    auto* instance = lilv_plugin_instantiate (plugin, 48000.0, pluginFeatures);
+    if (instance == nullptr)
+        return fail ("cannot instantiate the plug-in");
+    std::vector<float> controls (lilv_plugin_get_num_ports (plugin), 0.0f);
+    std::vector<float> audio (512 * 4, 0.0f);
+    std::vector<uint32_t> controlInputs;
+    {
+        std::vector<float> defaults (controls.size());
+        lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
+        for (uint32_t i = 0; i < controls.size(); ++i)
+        {
+            controls[i] = std::isnan (defaults[i]) ? 0.0f : defaults[i];
+            const auto* port = lilv_plugin_get_port_by_index (plugin, i);
+            auto* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
+            if (lilv_port_is_a (plugin, port, audioClass))
+                lilv_instance_connect_port (instance, i, audio.data() + 512 * (i % 4));
+            else
+                lilv_instance_connect_port (instance, i, &controls[i]);
+            auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
+            if (! lilv_port_is_a (plugin, port, audioClass) && lilv_port_is_a (plugin, port, inputClass))
+                controlInputs.push_back (i);
+            lilv_node_free (inputClass);
+            lilv_node_free (audioClass);
+        }
+    }
+    lilv_instance_activate (instance);
+
+    // The plug-in's X11 window, loaded as hosts load it.
+    auto* uis = lilv_plugin_get_uis (plugin);
+    auto* x11Class = lilv_new_uri (world, LV2_UI__X11UI);
+    const LilvUI* ui = nullptr;
+    LILV_FOREACH (uis, it, uis)
+    if (lilv_ui_is_a (lilv_uis_get (uis, it), x11Class))
+        ui = lilv_uis_get (uis, it);
+    if (ui == nullptr)
+        return fail ("no X11 window");
+    char* binary = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
+    void* module = dlopen (binary, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        return fail (dlerror());
+    const auto getDescriptor = (LV2UI_DescriptorFunction) dlsym (module, "lv2ui_descriptor");
+    const LV2UI_Descriptor* descriptor = nullptr;
+    for (uint32_t i = 0; getDescriptor != nullptr && (descriptor = getDescriptor (i)) != nullptr; ++i)
+        if (std::strcmp (descriptor->URI, lilv_node_as_uri (lilv_ui_get_uri (ui))) == 0)
+            break;
+    if (descriptor == nullptr)
+        return fail ("no window descriptor");
+    char* uiBundle = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_bundle_uri (ui)), nullptr);
+
+    HostSide host;
+    const Window hostWindow =
+        XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1000, 800, 0, 0, 0);
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+
+    const auto idleFor = [&] (LV2UI_Handle handle, const LV2UI_Idle_Interface* idle, int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 33)
+        {
+            lilv_instance_run (instance, 512);
+            if (idle->idle (handle) != 0)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (33));
+        }
+        return true;
+    };
+
+    size_t filesAfterFirst = 0, threadsAfterFirst = 0;
+    long memoryAfterFirst = 0;
+    for (int cycle = 1; cycle <= cycles; ++cycle)
+    {
+        LV2UI_Resize resize { &host, hostResize };
+        const LV2_Feature parentFeature { LV2_UI__parent, (void*) hostWindow };
+        const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (instance) };
+        const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+        const LV2_Feature* uiFeatures[] = { &mapFeature, &parentFeature, &instanceFeature, &resizeFeature,
+                                            nullptr };
+        LV2UI_Widget widget = nullptr;
+        auto* handle =
+            descriptor->instantiate (descriptor, argv[2], uiBundle, hostWrite, &host, &widget, uiFeatures);
+        if (handle == nullptr || widget == nullptr)
+            return fail ("the window did not open");
+        const auto* idle = (const LV2UI_Idle_Interface*) descriptor->extension_data (LV2_UI__idleInterface);
+        const auto* resizer = (const LV2UI_Resize*) descriptor->extension_data (LV2_UI__resize);
+        if (idle == nullptr || resizer == nullptr)
+            return fail ("no idle or resize interface");
+        // The host's current control values, as hosts send them when a window opens.
+        for (const auto i : controlInputs)
+            descriptor->port_event (handle, i, sizeof (float), 0, &controls[i]);
+        if (! idleFor (handle, idle, 400))
+            return fail ("the window asked to close");
+
+        const Window window = (Window) (uintptr_t) widget;
+        if (cycle == 1)
+        {
+            capture (window, argv[4]);
+            XWindowAttributes opened;
+            XGetWindowAttributes (display, window, &opened);
+            std::printf ("opened %dx%d, told the host %dx%d\n", opened.width, opened.height,
+                         host.requestedWidth, host.requestedHeight);
+            // The host asks for twice the size (a scale of 2): the window takes it and tells the host.
+            resizer->ui_resize (handle, 798, 700);
+            idleFor (handle, idle, 300);
+            XWindowAttributes resized;
+            XGetWindowAttributes (display, window, &resized);
+            std::printf ("resized %dx%d, told the host %dx%d\n", resized.width, resized.height,
+                         host.requestedWidth, host.requestedHeight);
+            resizer->ui_resize (handle, 399, 350);
+            idleFor (handle, idle, 300);
+        }
+        if (childOf (hostWindow) != window)
+            return fail ("the window is not the host window's child");
+
+        descriptor->cleanup (handle);
+        XSync (display, False);
+        for (int i = 0; i < 10; ++i)
+        {
+            lilv_instance_run (instance, 512);
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        const auto files = countEntries ("/proc/self/fd"), threads = countEntries ("/proc/self/task");
+        const auto memory = residentKilobytes();
+        if (cycle == 1)
+        {
+            filesAfterFirst = files;
+            threadsAfterFirst = threads;
+            memoryAfterFirst = memory;
+        }
+        std::printf ("closed %d: %zu files, %zu threads, %ld kB\n", cycle, files, threads, memory);
+        std::fflush (stdout);
+    }
+    std::printf ("growth after the first close: %ld files, %ld threads, %ld kB\n",
+                 (long) countEntries ("/proc/self/fd") - (long) filesAfterFirst,
+                 (long) countEntries ("/proc/self/task") - (long) threadsAfterFirst,
+                 residentKilobytes() - memoryAfterFirst);
+
+    lilv_instance_deactivate (instance);
+    lilv_instance_free (instance);
+    dlclose (module);
+    lilv_free (binary);
+    lilv_free (uiBundle);
+    lilv_node_free (x11Class);
+    lilv_uis_free (uis);
+    lilv_node_free (pluginUri);
+    lilv_node_free (bundle);
+    lilv_world_free (world);
+    std::printf ("after: %zu files, %zu threads\n", countEntries ("/proc/self/fd"),
+                 countEntries ("/proc/self/task"));
+    XDestroyWindow (display, hostWindow);
+    XCloseDisplay (display);
+    std::printf ("done\n");
+    return 0;
+}

@@ -1,0 +1,64 @@
+// The LV2's window in a host that is not JUCE's (tests/host/PlainLv2Host.cpp): on an X server of its own, the
+// window opens painted, takes the size the host asks for, and opens and closes 20 times in one process without
+// leaving files, threads or memory behind; JUCE goes when the plug-in goes.
+
+#include "PlainHostCapture.h"
+#include "RunTool.h"
+#include "X11Screen.h"
+#include "editor/ReferenceImages.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The numbers after `label` in the host's output ("closed 3: 12 files, 4 threads, 81234 kB").
+std::vector<long> numbersAfter (const juce::String& output, const juce::String& label)
+{
+    std::vector<long> numbers;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith (label))
+            for (auto token :
+                 juce::StringArray::fromTokens (line.fromFirstOccurrenceOf (label, false, false), " ,x:", ""))
+                if (token.containsOnly ("-0123456789") && token.isNotEmpty())
+                    numbers.push_back (token.getLargeIntValue());
+    return numbers;
+}
+} // namespace
+
+TEST (PlainLv2Host, TheWindowOpensPaintedResizesAndOpensTwentyTimesWithoutLeaks)
+{
+    test::VirtualDisplay display;
+    ASSERT_TRUE (display.running()) << "no Xvfb";
+    test::Folder home; // a new user's: the window opens at scale 1
+    const auto capture = home.dir.getChildFile ("opened.ppm");
+    const auto run =
+        test::runCommand ({ "env", "DISPLAY=" + display.name(), "HOME=" + home.dir.getFullPathName(),
+                            "XDG_CONFIG_HOME=" + home.dir.getFullPathName(), VEXA_PLAIN_LV2_HOST,
+                            juce::File (VEXA_LV2_BUNDLE).getFullPathName() + "/", VEXA_LV2_URI, "20",
+                            capture.getFullPathName() },
+                          120000);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // Painted through the host's idle calls alone, at the design's size, and the host told that size.
+    EXPECT_TRUE (test::identical (
+        test::readPpm (capture),
+        test::referenceImage (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"),
+                              "window-silent-default-scale1")));
+    EXPECT_EQ (numbersAfter (run.output, "opened "), (std::vector<long> { 399, 350, 399, 350 }))
+        << run.output;
+    // The host asks for twice the size: the window takes it and says so.
+    EXPECT_EQ (numbersAfter (run.output, "resized "), (std::vector<long> { 798, 700, 798, 700 }))
+        << run.output;
+
+    // Nineteen more opens and closes leave what the first left: no file, no thread, and memory within what
+    // the allocator keeps.
+    const auto growth = numbersAfter (run.output, "growth after the first close: ");
+    ASSERT_EQ (growth.size(), 3u) << run.output;
+    EXPECT_EQ (growth[0], 0) << "files\n" << run.output;
+    EXPECT_EQ (growth[1], 0) << "threads\n" << run.output;
+    EXPECT_LT (growth[2], 4096) << "kB\n" << run.output;
+
+    // With the plug-in gone, so is everything JUCE opened for it (its display connection, its threads).
+    const auto before = numbersAfter (run.output, "before: "), after = numbersAfter (run.output, "after: ");
+    EXPECT_EQ (before, after) << run.output;
+}
