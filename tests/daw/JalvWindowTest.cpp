@@ -129,6 +129,15 @@ TEST_P (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     EXPECT_GT (test::compare (dragged, shown).largePixels, 100)
         << "the window did not repaint after the drag";
 
+    // The keyboard reaches the window too: the drag's click gave the dial the focus, and Down steps it finely
+    // (the drag may have taken it to its maximum).
+    const auto afterDrag = lastWrite (jalv.output(), gainPort).value_or (0.0f);
+    screen.key (origin + gainDialCentre, "Down");
+    EXPECT_TRUE (waitFor (
+        [&] { return lastWrite (jalv.output(), gainPort).value_or (0.0f) < afterDrag - 0.05f; }, 3000))
+        << "an arrow key did not reach the window\n"
+        << jalv.output();
+
     // Closed as a window manager closes it: jalv ends normally, and no X error ended it.
     screen.requestClose (*top);
     EXPECT_EQ (jalv.waitForExit (10000), 0) << jalv.output();
