@@ -41,6 +41,13 @@ function(vexa_add_windows_tests)
     target_link_libraries(vexa-windows-tests PRIVATE vexa_core GTest::gtest version)
     target_compile_definitions(vexa-windows-tests PRIVATE VEXA_TESTS_HOLD_EMBEDDED_FONTS=1)
     vexa_warnings(vexa-windows-tests)
+
+    # The VST3 host of our own on the SDK's interfaces alone (no JUCE), with a Win32 window.
+    set(vst3_sdk ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK)
+    add_executable(vexa-plain-vst3-host tests/host/PlainVst3Host.cpp
+        ${vst3_sdk}/pluginterfaces/base/funknown.cpp)
+    target_include_directories(vexa-plain-vst3-host PRIVATE ${vst3_sdk})
+    target_link_libraries(vexa-plain-vst3-host PRIVATE user32 gdi32 ole32)
 endfunction()
 
 # A version resource for a Windows file of ours (Explorer's "Details": product, company, version, description),

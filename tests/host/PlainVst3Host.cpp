@@ -1,7 +1,8 @@
-// A VST3 host that is not JUCE's, built on the SDK's interfaces alone, as most Linux hosts are: it loads the
-// module, gives the plug-in's view an X11 window of its own and its own run loop (IRunLoop), drags a dial with
-// the mouse, closes the view and releases the plug-in in the order a scenario names, unloads the module, and
-// then checks that nothing of the plug-in is still registered with its run loop.
+// A VST3 host that is not JUCE's, built on the SDK's interfaces alone, as most hosts are: it loads the module,
+// gives the plug-in's view a window of its own (on Linux an X11 window and its own run loop, IRunLoop; on Windows
+// a Win32 window and its own message loop), drags a dial with the mouse, closes the view and releases the
+// plug-in in the order a scenario names, unloads the module, and then checks that nothing of the plug-in is still
+// registered with its run loop.
 //
 //   vexa-plain-vst3-host MODULE.so SCENARIO CAPTURE_PREFIX
 //
@@ -27,11 +28,15 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <poll.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -46,7 +51,14 @@ using namespace Steinberg;
 
 namespace
 {
+#ifdef _WIN32
+using NativeWindow = HWND;
+const auto platformType = kPlatformTypeHWND;
+#else
+using NativeWindow = Window;
+const auto platformType = kPlatformTypeX11EmbedWindowID;
 Display* display = nullptr;
+#endif
 
 // Reference counting that the host's own objects share: they live on the stack of main, so a count that
 // reaches zero deletes nothing.
@@ -66,6 +78,29 @@ bool is (const TUID iid)
     return FUnknownPrivate::iidEqual (iid, Interface::iid);
 }
 
+#ifdef _WIN32
+//==============================================================================
+// Windows has no plug-in run loop: a window's messages come through the host's own message loop.
+struct RunLoop
+{
+    void run (int ms)
+    {
+        const auto end = GetTickCount64() + (ULONGLONG) ms;
+        while (GetTickCount64() < end)
+        {
+            MSG message;
+            while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+            {
+                TranslateMessage (&message);
+                DispatchMessageW (&message);
+            }
+            Sleep (5);
+        }
+    }
+    size_t registeredHandlers() const { return 0; }
+    size_t registeredTimers() const { return 0; }
+};
+#else
 //==============================================================================
 // The run loop: file descriptors and timers the plug-in registers, served from the host's main loop.
 class RunLoop : public Linux::IRunLoop
@@ -202,6 +237,8 @@ private:
     std::vector<Timer> timers;
 };
 
+#endif
+
 RunLoop runLoop;
 
 //==============================================================================
@@ -283,17 +320,23 @@ struct Instance : public IPlugFrame
     {
         if (view == nullptr || size == nullptr)
             return kInvalidArgument;
+#ifdef _WIN32
+        SetWindowPos (window, nullptr, 0, 0, size->getWidth(), size->getHeight(), SWP_NOMOVE | SWP_NOZORDER);
+#else
         XResizeWindow (display, window, (unsigned) size->getWidth(), (unsigned) size->getHeight());
+#endif
         return view->onSize (size);
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
+#ifndef _WIN32
         // The frame answers for the run loop, as the SDK asks hosts on Linux to.
         if (is<Linux::IRunLoop> (iid))
         {
             *obj = static_cast<Linux::IRunLoop*> (&runLoop);
             return kResultOk;
         }
+#endif
         if (is<IPlugFrame> (iid) || is<FUnknown> (iid))
         {
             *obj = this;
@@ -346,16 +389,22 @@ struct Instance : public IPlugFrame
     bool open (int x)
     {
         view = controller->createView (Vst::ViewType::kEditor);
-        if (view == nullptr || view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue)
+        if (view == nullptr || view->isPlatformTypeSupported (platformType) != kResultTrue)
             return false;
         ViewRect size;
         view->getSize (&size);
+#ifdef _WIN32
+        window =
+            CreateWindowExW (0, L"STATIC", L"Plain VST3 Host", WS_POPUP | WS_VISIBLE, x, 0, size.getWidth(),
+                             size.getHeight(), nullptr, nullptr, GetModuleHandleW (nullptr), nullptr);
+#else
         window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, 0, (unsigned) size.getWidth(),
                                       (unsigned) size.getHeight(), 0, 0, 0);
         XMapWindow (display, window);
         XSync (display, False);
+#endif
         view->setFrame (this);
-        if (view->attached ((void*) window, kPlatformTypeX11EmbedWindowID) != kResultTrue)
+        if (view->attached ((void*) window, platformType) != kResultTrue)
             return false;
         view->getSize (&size);
         width = size.getWidth();
@@ -367,29 +416,81 @@ struct Instance : public IPlugFrame
 
     void capture (const std::string& path) const
     {
+        std::vector<unsigned char> rgb ((size_t) (width * height * 3));
+#ifdef _WIN32
+        // What the plug-in's window (the host window's child) holds, from its device context.
+        HWND shown = GetWindow (window, GW_CHILD);
+        HDC source = GetDC (shown);
+        HDC memory = CreateCompatibleDC (source);
+        HBITMAP bitmap = CreateCompatibleBitmap (source, width, height);
+        auto* previous = SelectObject (memory, bitmap);
+        BitBlt (memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+        SelectObject (memory, previous);
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof (info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        std::vector<uint32_t> pixels ((size_t) (width * height));
+        GetDIBits (memory, bitmap, 0, (UINT) height, pixels.data(), &info, DIB_RGB_COLORS);
+        DeleteObject (bitmap);
+        DeleteDC (memory);
+        ReleaseDC (shown, source);
+        const auto pixel = [&] (int x, int y) { return (unsigned long) pixels[(size_t) (y * width + x)]; };
+#else
         XSync (display, False);
         auto* image = XGetImage (display, DefaultRootWindow (display), left, 0, (unsigned) width,
                                  (unsigned) height, AllPlanes, ZPixmap);
         if (image == nullptr)
             return;
+        const auto pixel = [&] (int x, int y) { return XGetPixel (image, x, y); };
+#endif
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto value = pixel (x, y);
+                auto* out = &rgb[(size_t) ((y * width + x) * 3)];
+                out[0] = (unsigned char) (value >> 16);
+                out[1] = (unsigned char) (value >> 8);
+                out[2] = (unsigned char) value;
+            }
+#ifndef _WIN32
+        XDestroyImage (image);
+#endif
         if (auto* file = std::fopen (path.c_str(), "wb"))
         {
             std::fprintf (file, "P6\n%d %d\n255\n", width, height);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x)
-                {
-                    const auto pixel = XGetPixel (image, x, y);
-                    const unsigned char rgb[] = { (unsigned char) (pixel >> 16), (unsigned char) (pixel >> 8),
-                                                  (unsigned char) pixel };
-                    std::fwrite (rgb, 1, 3, file);
-                }
+            std::fwrite (rgb.data(), 1, rgb.size(), file);
             std::fclose (file);
         }
-        XDestroyImage (image);
     }
 
     void drag (int x, int y, int dy) const
     {
+#ifdef _WIN32
+        // Through Windows' own input queue, in screen pixels.
+        const auto send = [] (int atX, int atY, DWORD flags)
+        {
+            INPUT input {};
+            input.type = INPUT_MOUSE;
+            input.mi.dx = MulDiv (atX, 65535, GetSystemMetrics (SM_CXSCREEN) - 1);
+            input.mi.dy = MulDiv (atY, 65535, GetSystemMetrics (SM_CYSCREEN) - 1);
+            input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            SendInput (1, &input, sizeof (input));
+        };
+        send (left + x, y, 0);
+        runLoop.run (30);
+        send (left + x, y, MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= 10; ++i)
+        {
+            runLoop.run (30);
+            send (left + x, y + dy * i / 10, 0);
+        }
+        runLoop.run (30);
+        send (left + x, y + dy, MOUSEEVENTF_LEFTUP);
+#else
         XTestFakeMotionEvent (display, -1, left + x, y, CurrentTime);
         XTestFakeButtonEvent (display, 1, True, CurrentTime);
         for (int i = 1; i <= 10; ++i)
@@ -399,6 +500,7 @@ struct Instance : public IPlugFrame
         }
         XTestFakeButtonEvent (display, 1, False, CurrentTime);
         XFlush (display);
+#endif
     }
 
     void closeView (bool frameFirst)
@@ -408,8 +510,12 @@ struct Instance : public IPlugFrame
         view->removed();
         if (! frameFirst)
             view->setFrame (nullptr);
+#ifdef _WIN32
+        DestroyWindow (window);
+#else
         XDestroyWindow (display, window);
         XSync (display, False);
+#endif
     }
 
     void releaseView()
@@ -444,7 +550,7 @@ struct Instance : public IPlugFrame
     bool separateController = false;
     std::pair<Vst::IConnectionPoint*, Vst::IConnectionPoint*> connection {};
     IPlugView* view = nullptr;
-    Window window = 0;
+    NativeWindow window {};
     int left = 0, width = 0, height = 0;
 };
 
@@ -466,6 +572,20 @@ int main (int argc, char** argv)
         return 2;
     }
     const std::string scenario = argv[2], prefix = argv[3];
+    using ModuleExit = bool (*)();
+    using GetFactory = IPluginFactory* (*) ();
+#ifdef _WIN32
+    // A Windows module's entry points: InitDll and ExitDll around the factory.
+    HMODULE module = LoadLibraryA (argv[1]);
+    if (module == nullptr)
+        return fail ("cannot load the module");
+    using ModuleEntry = bool (*)();
+    const auto entry = (ModuleEntry) (void*) GetProcAddress (module, "InitDll");
+    const auto exit = (ModuleExit) (void*) GetProcAddress (module, "ExitDll");
+    const auto getFactory = (GetFactory) (void*) GetProcAddress (module, "GetPluginFactory");
+    if (entry == nullptr || exit == nullptr || getFactory == nullptr || ! entry())
+        return fail ("not a VST3 module");
+#else
     display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return fail ("no display");
@@ -474,13 +594,12 @@ int main (int argc, char** argv)
     if (module == nullptr)
         return fail (dlerror());
     using ModuleEntry = bool (*) (void*);
-    using ModuleExit = bool (*)();
-    using GetFactory = IPluginFactory* (*) ();
     const auto entry = (ModuleEntry) dlsym (module, "ModuleEntry");
     const auto exit = (ModuleExit) dlsym (module, "ModuleExit");
     const auto getFactory = (GetFactory) dlsym (module, "GetPluginFactory");
     if (entry == nullptr || exit == nullptr || getFactory == nullptr || ! entry (module))
         return fail ("not a VST3 module");
+#endif
     auto* factory = getFactory();
 
     std::vector<std::unique_ptr<Instance>> instances;
@@ -535,12 +654,18 @@ int main (int argc, char** argv)
     std::printf ("unloading: %zu handlers, %zu timers still registered\n", handlers, timers);
     std::fflush (stdout);
     exit();
+#ifdef _WIN32
+    FreeLibrary (module);
+#else
     dlclose (module);
+#endif
     if (handlers != 0 || timers != 0)
         return 3;
     // A handler the plug-in left behind would be called here, into a module that is gone.
     runLoop.run (300);
+#ifndef _WIN32
     XCloseDisplay (display);
+#endif
     std::printf ("done\n");
     return 0;
 }

@@ -5,6 +5,8 @@
 // VEXA_REQUIRE_WINDOWS_BUILD is set (CI sets it), in which case they fail.
 
 #include "common/FactoryPresets.h"
+#include "editor/ReferenceImages.h"
+#include "host/PlainHostCapture.h"
 #include "windows/WineHost.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +331,44 @@ TEST_F (OnWindows, TheWindowOnTheScreenRepaintsAfterEveryChange)
     const auto run = runWindowsTests ("WindowOnScreen.*");
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (allTestsPassed (run.output)) << run.output;
+}
+
+// Our own VST3 host on the SDK's interfaces alone (tests/host/PlainVst3Host.cpp), built for Windows: the view in a
+// Win32 window of its own, its events through the host's own message loop, as in a Windows DAW.
+TEST_F (OnWindows, AHostNotBuiltOnJuceShowsTheWindowAndTakesADrag)
+{
+    SKIP_WITHOUT_WINDOWS_BUILD();
+    for (const juce::String scenario : { "removed-first", "two-instances" })
+    {
+        test::Folder folder;
+        const auto prefix = folder.dir.getChildFile ("capture");
+        const auto run = runOnWine (windowsBuild().getChildFile ("vexa-plain-vst3-host.exe"),
+                                    { onWindows (windowsModule()), scenario, onWindows (prefix) });
+        EXPECT_EQ (run.exitCode, 0) << scenario << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("open 0 399x350")) << run.output;
+
+        const auto opened = test::readPpm (folder.dir.getChildFile ("capture-0.ppm"));
+        EXPECT_TRUE (test::looksLike (
+            opened,
+            test::referenceImage (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"),
+                                  "window-silent-default-scale1")))
+            << scenario;
+        // A drag sent through Windows' input: the host receives rising edits, and the window repaints.
+        const auto dragged = test::readPpm (folder.dir.getChildFile ("capture-1.ppm"));
+        ASSERT_TRUE (dragged.isValid()) << run.output;
+        EXPECT_GT (test::compare (dragged, opened).largePixels, 100)
+            << scenario << ": no repaint after the drag";
+        for (const auto instance :
+             scenario == "two-instances" ? std::vector<int> { 0, 1 } : std::vector<int> { 0 })
+        {
+            std::vector<double> edits;
+            for (const auto& line : juce::StringArray::fromLines (run.output))
+                if (line.startsWith ("edit " + juce::String (instance) + " "))
+                    edits.push_back (line.fromLastOccurrenceOf (" ", false, false).getDoubleValue());
+            ASSERT_FALSE (edits.empty()) << scenario << ", instance " << instance << "\n" << run.output;
+            EXPECT_GT (edits.back(), edits.front());
+        }
+    }
 }
 
 // What UI Automation (Narrator, NVDA, JAWS) reads on Windows: the same accessibility tree as on Linux, built on
