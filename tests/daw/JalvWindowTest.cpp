@@ -37,6 +37,17 @@ std::optional<float> lastWrite (const juce::String& hostOutput, int port)
     return value;
 }
 
+// The level meters' section (the design's coordinates): it shows what the host's audio does.
+const juce::Rectangle<int> meterSection { 339, 32, 60, 180 };
+
+// The picture with the meters' section blacked out.
+juce::Image withoutMeters (const juce::Image& image)
+{
+    auto copy = image.createCopy();
+    juce::Graphics (copy).fillRect (meterSection);
+    return copy;
+}
+
 template <typename Condition>
 bool waitFor (Condition condition, int milliseconds)
 {
@@ -116,7 +127,11 @@ TEST_P (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     test::dump (shown, host + "-window-opened");
     // The first painted frame is the current state exactly (the same renderer as the reference's): the curve
     // for the host's values and the meters' readouts, before any display timer has run.
-    EXPECT_TRUE (test::identical (shown, reference));
+    // jalv runs the plug-in all the time, on silence: with an offset (the "changed" values) that is a level,
+    // which the meters show as soon as the plug-in has run, whether before the window opened or after. The
+    // meters are live there, and left out of the comparison.
+    EXPECT_TRUE (setsValues ? test::identical (withoutMeters (shown), withoutMeters (reference))
+                            : test::identical (shown, reference));
 
     // A drag up the gain dial reaches the host as the port's new value, and the window shows it.
     const auto origin = screen.screenBounds (*window).getPosition();
