@@ -14,30 +14,13 @@
 # thread paces paints by the clock at the display's refresh rate (60 Hz when the rate is unknown) whenever the
 # wait fails, and sleeps between them. The display list it works from is also left empty, rather than
 # dereferencing a null factory, when DXGI cannot be created at all.
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatching.cmake)
 set(_gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
 set(_gui_patched_dir "${CMAKE_BINARY_DIR}/juce-gui-basics")
-
-function(_vexa_gui_replace content_var old new)
-    string(FIND "${${content_var}}" "${old}" _found)
-    if(_found EQUAL -1)
-        message(FATAL_ERROR "JUCE's window code (${_gui_dir}) is not the one cmake/JuceGuiPatch.cmake knows")
-    endif()
-    string(REPLACE "${old}" "${new}" _replaced "${${content_var}}")
-    set(${content_var} "${_replaced}" PARENT_SCOPE)
-endfunction()
-
-function(_vexa_gui_write path content)
-    if(EXISTS "${path}")
-        file(READ "${path}" _old)
-        if(_old STREQUAL content)
-            return()
-        endif()
-    endif()
-    file(WRITE "${path}" "${content}")
-endfunction()
+set(_gui_what "JUCE's window code (${_gui_dir}, cmake/JuceGuiPatch.cmake)")
 
 file(READ "${_gui_dir}/native/x11/juce_linux_XWindowSystem.cpp" _x11)
-_vexa_gui_replace(_x11
+vexa_replace_known(_x11
 "Atom XWindowSystemUtilities::Atoms::getIfExists (::Display* display, const char* name)
 {
     return X11Symbols::getInstance()->xInternAtom (display, name, True);
@@ -47,10 +30,10 @@ _vexa_gui_replace(_x11
     // Created if missing: without a window manager a missing atom would be 0, which the server refuses with an
     // error that ends the process (see cmake/JuceGuiPatch.cmake).
     return X11Symbols::getInstance()->xInternAtom (display, name, False);
-}")
+}" "${_gui_what}")
 
 file(READ "${_gui_dir}/native/juce_win32_Windowing.cpp" _win32)
-_vexa_gui_replace(_win32
+vexa_replace_known(_win32
 "    void run() override
     {
         while (! threadShouldExit())
@@ -103,8 +86,8 @@ _vexa_gui_replace(_win32
             return (double) mode.dmDisplayFrequency;
 
         return 60.0; // \"0\" and \"1\" mean the hardware's default: unknown
-    }")
-_vexa_gui_replace(_win32
+    }" "${_gui_what}")
+vexa_replace_known(_win32
 "        CreateDXGIFactory (__uuidof (IDXGIFactory), (void**)factory.resetAndGetPointerAddress());
         JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -116,14 +99,14 @@ _vexa_gui_replace(_win32
         if (factory == nullptr)
             return;
 
-        UINT i = 0;")
+        UINT i = 0;" "${_gui_what}")
 
-_vexa_gui_write("${_gui_patched_dir}/native/x11/juce_linux_XWindowSystem.cpp" "${_x11}")
-_vexa_gui_write("${_gui_patched_dir}/native/juce_win32_Windowing.cpp" "${_win32}")
+vexa_write_if_changed("${_gui_patched_dir}/native/x11/juce_linux_XWindowSystem.cpp" "${_x11}")
+vexa_write_if_changed("${_gui_patched_dir}/native/juce_win32_Windowing.cpp" "${_win32}")
 # The module's own unity file, copied beside the changed files: its relative includes find those first, and
 # every other file through the module's folder.
 file(READ "${_gui_dir}/juce_gui_basics.cpp" _unity)
-_vexa_gui_write("${_gui_patched_dir}/juce_gui_basics.cpp" "${_unity}")
+vexa_write_if_changed("${_gui_patched_dir}/juce_gui_basics.cpp" "${_unity}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_gui_dir}/juce_gui_basics.cpp"
     "${_gui_dir}/native/x11/juce_linux_XWindowSystem.cpp" "${_gui_dir}/native/juce_win32_Windowing.cpp")
 

@@ -24,6 +24,7 @@
 # every registration of that loop when one view closed, although all views of the module share it: a second
 # instance's open window lost its events and froze. The changed client remembers the loop each view registered
 # with, drops that one registration in removed() (or when a view is released without it), and keeps the others.
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatching.cmake)
 set(_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_patched_dir "${CMAKE_BINARY_DIR}/juce-vst3-client")
 file(READ "${_client_dir}/VST3/juce_VST3_Wrapper.cpp" _wrapper)
@@ -36,11 +37,7 @@ set(_deferred "        // Deferred: a host holding its own lock while it loads a
             componentRestarter.restart (Vst::kParamValuesChanged);
 
         return Vst::EditController::setComponentState (stream);")
-string(FIND "${_wrapper}" "${_immediate}" _found)
-if(_found EQUAL -1)
-    message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
-endif()
-string(REPLACE "${_immediate}" "${_deferred}" _wrapper "${_wrapper}")
+vexa_replace_known(_wrapper "${_immediate}" "${_deferred}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
 
 set(_unchecked "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
@@ -52,11 +49,7 @@ set(_checked "                privateDataSize = ByteOrder::swapIfBigEndian (priv
                     return;
 
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
-string(FIND "${_wrapper}" "${_unchecked}" _found)
-if(_found EQUAL -1)
-    message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
-endif()
-string(REPLACE "${_unchecked}" "${_checked}" _wrapper "${_wrapper}")
+vexa_replace_known(_wrapper "${_unchecked}" "${_checked}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
 set(_next_best "        // apply layout changes in reverse order as Steinberg says we should prioritize main buses
         const auto nextBest = [this, numInputBuses, numOutputBuses, &requestedLayout]
         {
@@ -76,11 +69,7 @@ set(_next_best "        // apply layout changes in reverse order as Steinberg sa
         return kResultFalse;")
 set(_kept "        // Refused: the layout stays the one the host knows (see cmake/Vst3ClientPatch.cmake).
         return kResultFalse;")
-string(FIND "${_wrapper}" "${_next_best}" _found)
-if(_found EQUAL -1)
-    message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
-endif()
-string(REPLACE "${_next_best}" "${_kept}" _wrapper "${_wrapper}")
+vexa_replace_known(_wrapper "${_next_best}" "${_kept}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
 
 set(_by_frame "    void registerHandlerForFrame (IPlugFrame* plugFrame)
     {
@@ -125,11 +114,7 @@ set(_by_loop "    // The loop registered with, for unregisterRunLoop: the frame 
                 hostRunLoops.erase (registration);
         });
     }")
-string(FIND "${_wrapper}" "${_by_frame}" _found)
-if(_found EQUAL -1)
-    message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
-endif()
-string(REPLACE "${_by_frame}" "${_by_loop}" _wrapper "${_wrapper}")
+vexa_replace_known(_wrapper "${_by_frame}" "${_by_loop}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
 
 set(_attach_old "           #if JUCE_LINUX || JUCE_BSD
             eventHandler->registerHandlerForFrame (plugFrame);
@@ -171,25 +156,11 @@ set(_members_new "       #if JUCE_LINUX || JUCE_BSD
        #endif
 ")
 foreach(_change attach removed members)
-    string(FIND "${_wrapper}" "${_${_change}_old}" _found)
-    if(_found EQUAL -1)
-        message(FATAL_ERROR "JUCE's VST3 client (${_client_dir}) is not the one cmake/Vst3ClientPatch.cmake knows")
-    endif()
-    string(REPLACE "${_${_change}_old}" "${_${_change}_new}" _wrapper "${_wrapper}")
+    vexa_replace_known(_wrapper "${_${_change}_old}" "${_${_change}_new}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
 endforeach()
 
-# Written only when different, so that configuring again does not rebuild the VST3.
-function(_vexa_write_if_changed path content)
-    if(EXISTS "${path}")
-        file(READ "${path}" _old)
-        if(_old STREQUAL content)
-            return()
-        endif()
-    endif()
-    file(WRITE "${path}" "${content}")
-endfunction()
-_vexa_write_if_changed("${_patched_dir}/juce_VST3_Wrapper.cpp" "${_wrapper}")
-_vexa_write_if_changed("${_patched_dir}/juce_audio_plugin_client_VST3.cpp"
+vexa_write_if_changed("${_patched_dir}/juce_VST3_Wrapper.cpp" "${_wrapper}")
+vexa_write_if_changed("${_patched_dir}/juce_audio_plugin_client_VST3.cpp"
     "// JUCE's VST3 client with the change described in cmake/Vst3ClientPatch.cmake.\n#include \"juce_VST3_Wrapper.cpp\"\n")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_client_dir}/VST3/juce_VST3_Wrapper.cpp")
 
