@@ -195,7 +195,7 @@ juce::Rectangle<int> X11Screen::findColour (WindowId window, juce::Colour colour
     return found.isEmpty() ? found : found + origin;
 }
 
-void X11Screen::requestClose (WindowId window)
+void requestClose (Display* display, unsigned long window)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
@@ -206,6 +206,11 @@ void X11Screen::requestClose (WindowId window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent (display, window, False, NoEventMask, &event);
     XFlush (display);
+}
+
+void X11Screen::requestClose (WindowId window)
+{
+    test::requestClose (display, window);
 }
 
 } // namespace test

@@ -15,6 +15,18 @@ struct _XDisplay;
 namespace test
 {
 
+/** Waits up to `milliseconds` until `condition` holds (checked every 100 ms), for what another process does. */
+template <typename Condition>
+bool waitUntil (Condition condition, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds && ! condition(); waited += 100)
+        juce::Thread::sleep (100);
+    return condition();
+}
+
+/** Asks a window's client to close it (WM_DELETE_WINDOW), as a window manager's close button does. */
+void requestClose (::_XDisplay* display, unsigned long window);
+
 /** An Xvfb of its own, with no window manager and nothing made on it beforehand, as a bare X server starts. */
 class VirtualDisplay
 {

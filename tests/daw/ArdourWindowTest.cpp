@@ -15,8 +15,6 @@
 namespace
 {
 constexpr int windowWidth = 399, windowHeight = 350;
-const juce::Point<int> gainDialCentre { 109,
-                                        260 }; // in the window at scale 1, as the reference images show it
 
 // Ardour's processor box draws a plug-in before the fader in this colour (its dark theme), and nothing else is.
 const juce::Colour preFaderPlugIn (104, 51, 51);
@@ -32,14 +30,6 @@ std::optional<double> savedGain (const juce::File& session)
                              std::regex (R"re(<Controllable name="Gain"[^>]* value="([-0-9.e]+)")re")))
         return std::nullopt;
     return std::stod (match[1].str());
-}
-
-template <typename Condition>
-bool waitFor (Condition condition, int milliseconds)
-{
-    for (int waited = 0; waited < milliseconds && ! condition(); waited += 200)
-        juce::Thread::sleep (200);
-    return condition();
 }
 
 class ArdourWindow : public ::testing::TestWithParam<const char*>
@@ -89,7 +79,7 @@ TEST_P (ArdourWindow, OpensPaintedAtItsFirstOpenAndADragReachesArdoursControl)
     for (int attempt = 0; attempt < 2 && ! found(); ++attempt)
     {
         screen.key (mainBounds.getCentre(), "m", "Alt_L");
-        waitFor (found, 10000);
+        test::waitUntil (found, 10000);
     }
     ASSERT_FALSE (entry.isEmpty()) << "no plug-in in the mixer's processor box";
     ASSERT_LT (entry.getWidth(), 200);
@@ -99,21 +89,21 @@ TEST_P (ArdourWindow, OpensPaintedAtItsFirstOpenAndADragReachesArdoursControl)
     const auto top = screen.waitForWindow (title, 20000);
     ASSERT_TRUE (top.has_value()) << "no window \"" << title << "\"\n" << gui->output();
     std::optional<test::X11Screen::WindowId> window;
-    waitFor ([&] { return (window = screen.findInnermost (*top, windowWidth, windowHeight)).has_value(); },
-             5000);
+    test::waitUntil (
+        [&] { return (window = screen.findInnermost (*top, windowWidth, windowHeight)).has_value(); }, 5000);
     ASSERT_TRUE (window.has_value()) << "the plug-in's window is not " << windowWidth << "x" << windowHeight;
 
     // Painted at its first open in this process: the default values, no signal.
     const auto reference = test::referenceImage (
         juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"), "window-silent-default-scale1");
     juce::Image shown;
-    waitFor ([&] { return test::looksLike (shown = screen.capture (*window), reference); }, 10000);
+    test::waitUntil ([&] { return test::looksLike (shown = screen.capture (*window), reference); }, 10000);
     test::dump (shown, "ardour-" + kind + "-opened");
     EXPECT_TRUE (test::identical (shown, reference)); // the first painted frame, exactly (see JalvWindowTest)
 
     // A drag up the gain dial: the window repaints, and Ardour's control follows (seen in the saved session).
     const auto origin = screen.screenBounds (*window).getPosition();
-    screen.drag (origin + gainDialCentre, origin + gainDialCentre.translated (0, -40));
+    screen.drag (origin + test::gainDialCentre, origin + test::gainDialCentre.translated (0, -40));
     juce::Thread::sleep (1000);
     const auto dragged = screen.capture (*window);
     test::dump (dragged, "ardour-" + kind + "-dragged");
@@ -124,7 +114,7 @@ TEST_P (ArdourWindow, OpensPaintedAtItsFirstOpenAndADragReachesArdoursControl)
     screen.click (sessionMenu);
     juce::Thread::sleep (800);
     screen.click (saveItem);
-    ASSERT_TRUE (waitFor ([&] { return session.getLastModificationTime() != savedAt; }, 10000))
+    ASSERT_TRUE (test::waitUntil ([&] { return session.getLastModificationTime() != savedAt; }, 10000))
         << "Ardour did not save";
     juce::Thread::sleep (500);
     const auto after = savedGain (session);

@@ -14,7 +14,6 @@ namespace
 {
 // The design's size, and the gain dial's centre in it (scale 1, as the reference images show it).
 constexpr int windowWidth = 399, windowHeight = 350;
-const juce::Point<int> gainDialCentre { 109, 260 };
 
 const juce::File referenceFolder = juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference");
 
@@ -48,13 +47,6 @@ juce::Image withoutMeters (const juce::Image& image)
     return copy;
 }
 
-template <typename Condition>
-bool waitFor (Condition condition, int milliseconds)
-{
-    for (int waited = 0; waited < milliseconds && ! condition(); waited += 100)
-        juce::Thread::sleep (100);
-    return condition();
-}
 } // namespace
 
 struct JalvFrontEnd
@@ -123,7 +115,7 @@ TEST_P (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     const float gainBefore = setsValues ? 6.0f : 0.0f;
     ASSERT_TRUE (reference.isValid());
     juce::Image shown;
-    waitFor ([&] { return test::looksLike (shown = screen.capture (*window), reference); }, 10000);
+    test::waitUntil ([&] { return test::looksLike (shown = screen.capture (*window), reference); }, 10000);
     test::dump (shown, host + "-window-opened");
     // The first painted frame is the current state exactly (the same renderer as the reference's): the curve
     // for the host's values and the meters' readouts, before any display timer has run.
@@ -135,8 +127,8 @@ TEST_P (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
 
     // A drag up the gain dial reaches the host as the port's new value, and the window shows it.
     const auto origin = screen.screenBounds (*window).getPosition();
-    screen.drag (origin + gainDialCentre, origin + gainDialCentre.translated (0, -40));
-    EXPECT_TRUE (waitFor (
+    screen.drag (origin + test::gainDialCentre, origin + test::gainDialCentre.translated (0, -40));
+    EXPECT_TRUE (test::waitUntil (
         [&] { return lastWrite (jalv.output(), gainPort).value_or (-1.0f) > gainBefore + 0.5f; }, 5000))
         << jalv.output();
     const auto dragged = screen.capture (*window);
@@ -147,8 +139,8 @@ TEST_P (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
     // The keyboard reaches the window too: the drag's click gave the dial the focus, and Down steps it finely
     // (the drag may have taken it to its maximum).
     const auto afterDrag = lastWrite (jalv.output(), gainPort).value_or (0.0f);
-    screen.key (origin + gainDialCentre, "Down");
-    EXPECT_TRUE (waitFor (
+    screen.key (origin + test::gainDialCentre, "Down");
+    EXPECT_TRUE (test::waitUntil (
         [&] { return lastWrite (jalv.output(), gainPort).value_or (0.0f) < afterDrag - 0.05f; }, 3000))
         << "an arrow key did not reach the window\n"
         << jalv.output();

@@ -14,6 +14,9 @@
 namespace test
 {
 
+/** The gain dial's centre in the window at scale 1, as the reference images show it: where a test drags. */
+inline const juce::Point<int> gainDialCentre { 109, 260 };
+
 /** How far two pictures of the same window differ. */
 struct Difference
 {

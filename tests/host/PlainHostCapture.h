@@ -1,8 +1,11 @@
 #pragma once
 
-// What the plain hosts (tests/host/Plain*Host.cpp) saw on the screen, written as binary PPM files.
+// What the plain hosts (tests/host/Plain*Host.cpp) report: what they saw on the screen, written as binary PPM
+// files, and what the plug-in's view sent them, printed.
 
 #include <juce_graphics/juce_graphics.h>
+
+#include <vector>
 
 namespace test
 {
@@ -42,6 +45,16 @@ inline juce::Image readPpm (const juce::File& file)
             image.setPixelAt (x, y, juce::Colour (r, g, b));
         }
     return image;
+}
+
+// The values the view sent an instance's host ("edit INSTANCE ID VALUE" lines), in order.
+inline std::vector<double> editsOf (const juce::String& output, int instance)
+{
+    std::vector<double> values;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("edit " + juce::String (instance) + " "))
+            values.push_back (line.fromLastOccurrenceOf (" ", false, false).getDoubleValue());
+    return values;
 }
 
 } // namespace test

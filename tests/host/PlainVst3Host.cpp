@@ -117,17 +117,7 @@ public:
 
     tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
     {
-        bool found = false;
-        for (auto it = handlers.begin(); it != handlers.end();)
-            if (it->handler == handler)
-            {
-                it->handler->release();
-                it = handlers.erase (it);
-                found = true;
-            }
-            else
-                ++it;
-        return found ? kResultTrue : kResultFalse;
+        return dropAll (handlers, handler) ? kResultTrue : kResultFalse;
     }
 
     tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
@@ -141,17 +131,7 @@ public:
 
     tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
     {
-        bool found = false;
-        for (auto it = timers.begin(); it != timers.end();)
-            if (it->handler == handler)
-            {
-                it->handler->release();
-                it = timers.erase (it);
-                found = true;
-            }
-            else
-                ++it;
-        return found ? kResultTrue : kResultFalse;
+        return dropAll (timers, handler) ? kResultTrue : kResultFalse;
     }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -231,6 +211,22 @@ private:
             if (live.handler == t.handler)
                 return true;
         return false;
+    }
+
+    // Every registration of `handler` removed, and the host's reference to it released; false if there was none.
+    template <typename Entry, typename Interface>
+    static bool dropAll (std::vector<Entry>& entries, Interface* handler)
+    {
+        const auto before = entries.size();
+        for (auto it = entries.begin(); it != entries.end();)
+            if (it->handler == handler)
+            {
+                it->handler->release();
+                it = entries.erase (it);
+            }
+            else
+                ++it;
+        return entries.size() != before;
     }
 
     std::vector<Handler> handlers;

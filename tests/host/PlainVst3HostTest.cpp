@@ -13,16 +13,6 @@
 
 namespace
 {
-// The values the view sent an instance's host, in order.
-std::vector<double> editsOf (const juce::String& output, int instance)
-{
-    std::vector<double> values;
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.startsWith ("edit " + juce::String (instance) + " "))
-            values.push_back (line.fromLastOccurrenceOf (" ", false, false).getDoubleValue());
-    return values;
-}
-
 class PlainVst3Host : public ::testing::TestWithParam<const char*>
 {
 };
@@ -59,7 +49,7 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
                                       "window-silent-default-scale1")));
 
     // A drag up the gain dial: the host receives rising values, and the window repaints.
-    const auto edits = editsOf (run.output, 0);
+    const auto edits = test::editsOf (run.output, 0);
     ASSERT_FALSE (edits.empty()) << run.output;
     EXPECT_GT (edits.back(), edits.front());
     const auto dragged = test::readPpm (juce::File (prefix + "-1.ppm"));
@@ -69,7 +59,7 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
     if (scenario == "two-instances")
     {
         // The second window, still open when the first closed, goes on working.
-        const auto second = editsOf (run.output, 1);
+        const auto second = test::editsOf (run.output, 1);
         ASSERT_FALSE (second.empty()) << run.output;
         EXPECT_GT (second.back(), second.front());
         const auto secondDragged = test::readPpm (juce::File (prefix + "-2.ppm"));

@@ -1,6 +1,8 @@
 // The standalone application as a user starts it: on the display, with no audio device, its window appears, and
 // a close request from the window system ends it cleanly.
 
+#include "X11Screen.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -63,20 +65,6 @@ Window findWindow (Display* display, pid_t pid, const char* title)
     if (children != nullptr)
         XFree (children);
     return found;
-}
-
-// What a window manager sends when the user clicks a window's close button.
-void requestClose (Display* display, Window window)
-{
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
-    XFlush (display);
 }
 
 // Waits up to `seconds` for the child to end; its wait status, or nothing.
@@ -148,7 +136,7 @@ TEST (Standalone, OpensItsWindowAndQuitsCleanlyOnACloseRequest)
         EXPECT_GE (attributes.width, 399) << "the window holds the 399 x 350 editor";
         EXPECT_GE (attributes.height, 350);
 
-        requestClose (display, window);
+        test::requestClose (display, window);
         status = waitFor (pid, 20.0);
     }
 

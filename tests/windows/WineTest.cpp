@@ -361,10 +361,7 @@ TEST_F (OnWindows, AHostNotBuiltOnJuceShowsTheWindowAndTakesADrag)
         for (const auto instance :
              scenario == "two-instances" ? std::vector<int> { 0, 1 } : std::vector<int> { 0 })
         {
-            std::vector<double> edits;
-            for (const auto& line : juce::StringArray::fromLines (run.output))
-                if (line.startsWith ("edit " + juce::String (instance) + " "))
-                    edits.push_back (line.fromLastOccurrenceOf (" ", false, false).getDoubleValue());
+            const auto edits = test::editsOf (run.output, instance);
             ASSERT_FALSE (edits.empty()) << scenario << ", instance " << instance << "\n" << run.output;
             EXPECT_GT (edits.back(), edits.front());
         }
