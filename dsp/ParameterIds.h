@@ -19,4 +19,6 @@ inline constexpr const char* oversampling = "oversampling";
 inline constexpr const char* all[] = {
     active, type, gain, boost, offset, mix, output, autoGain, oversampling
 };
+
+inline constexpr unsigned count = sizeof (all) / sizeof (all[0]);
 } // namespace th::ids

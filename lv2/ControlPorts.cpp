@@ -57,9 +57,8 @@ ControlPort portFor (const my::FloatParamDef& def)
 std::vector<ControlPort> makePorts()
 {
     const th::Parameters p;
-    std::vector<ControlPort> ports { portFor (p.active), portFor (p.type),     portFor (p.gain),
-                                     portFor (p.boost),  portFor (p.offset),   portFor (p.mix),
-                                     portFor (p.output), portFor (p.autoGain), portFor (p.oversampling) };
+    std::vector<ControlPort> ports;
+    p.forEach ([&ports] (const auto& def) { ports.push_back (portFor (def)); });
     for (size_t i = 0; i < ports.size(); ++i)
         ports[i].index = port::firstControl + (uint32_t) i;
     return ports;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ParameterIds.h"
 #include "plugin/ParameterDefs.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace vexa::lv2
 namespace port
 {
 inline constexpr uint32_t firstControl = 0;
-inline constexpr uint32_t controlCount = 9;
+inline constexpr uint32_t controlCount = th::ids::count;
 inline constexpr uint32_t latency = firstControl + controlCount;
 inline constexpr uint32_t firstInput = latency + 1;
 
@@ -55,7 +56,7 @@ struct ControlPort
     float constrain (float value) const noexcept;
 };
 
-/** The nine control ports, made from the parameter definitions: the one description the Turtle files, the DSP
+/** The control ports, made from the parameter definitions: the one description the Turtle files, the DSP
     part and the window part all read. */
 const std::vector<ControlPort>& controlPorts();
 

@@ -26,15 +26,7 @@ Parameters::Parameters()
 juce::AudioProcessorValueTreeState::ParameterLayout Parameters::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (my::createParameter (active));
-    layout.add (my::createParameter (type));
-    layout.add (my::createParameter (gain));
-    layout.add (my::createParameter (boost));
-    layout.add (my::createParameter (offset));
-    layout.add (my::createParameter (mix));
-    layout.add (my::createParameter (output));
-    layout.add (my::createParameter (autoGain));
-    layout.add (my::createParameter (oversampling));
+    forEach ([&layout] (const auto& def) { layout.add (my::createParameter (def)); });
     return layout;
 }
 

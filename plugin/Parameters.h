@@ -21,7 +21,7 @@ protected:
 namespace th
 {
 
-/** The nine parameters of zyl Vexa, in the order the host lists them. */
+/** The parameters of zyl Vexa, in the order the host lists them. */
 class Parameters final : public my::Parameters
 {
 public:
@@ -29,8 +29,24 @@ public:
 
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() override;
 
-    /** The ids in declaration order. */
+    /** The ids in the order the host lists them. */
     static juce::StringArray ids();
+
+    /** Calls `visit` with each definition in the order the host lists the parameters (the order of ids::all):
+        the one list the parameter tree, the LV2 ports and the tools' value texts are built from. */
+    template <typename Visit>
+    void forEach (Visit&& visit) const
+    {
+        visit (active);
+        visit (type);
+        visit (gain);
+        visit (boost);
+        visit (offset);
+        visit (mix);
+        visit (output);
+        visit (autoGain);
+        visit (oversampling);
+    }
 
     const int versionHint = 1;
     my::BoolParamDef active;

@@ -118,4 +118,9 @@ TEST (Parameters, DefinitionsCarryWidgetData)
     EXPECT_EQ (defs.type.defaultIndex, 0);
     EXPECT_EQ (th::Parameters::ids().joinIntoString (","),
                "active,type,gain,boost,offset,mix,output,autoGain,oversampling");
+
+    // The definitions' own walk, which the parameter tree, the LV2 ports and the tools use, in the same order.
+    juce::StringArray walked;
+    defs.forEach ([&walked] (const auto& def) { walked.add (def.id); });
+    EXPECT_EQ (walked, th::Parameters::ids());
 }

@@ -60,7 +60,7 @@ TEST (ThreadStress, AudioKeepsRunningWhileTheMessageThreadWorks)
                 break;
             case 1:
             {
-                auto* parameter = p.getParameters()[random.nextInt (9)];
+                auto* parameter = p.getParameters()[random.nextInt (p.getParameters().size())];
                 p.undoManager.beginNewTransaction();
                 parameter->beginChangeGesture();
                 parameter->setValueNotifyingHost (random.nextFloat());

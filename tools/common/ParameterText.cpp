@@ -65,10 +65,17 @@ template <typename Visit>
 bool withDefinition (const juce::String& id, Visit&& visit)
 {
     const th::Parameters d;
-    const auto firstMatch = [&] (const auto&... defs)
-    { return ((defs.id == id && (visit (defs), true)) || ...); };
-    return firstMatch (d.active, d.type, d.gain, d.boost, d.offset, d.mix, d.output, d.autoGain,
-                       d.oversampling);
+    bool found = false;
+    d.forEach (
+        [&] (const auto& def)
+        {
+            if (! found && def.id == id)
+            {
+                found = true;
+                visit (def);
+            }
+        });
+    return found;
 }
 } // namespace
 
