@@ -6,6 +6,7 @@
 
 #include "AudioFiles.h"
 #include "RunTool.h"
+#include "Signals.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
 #include "daw/AudacityHost.h"
@@ -67,12 +68,7 @@ TEST (Audacity, AcceptsThePlugInAndAppliesItAsVexaRenderRenders)
     ASSERT_TRUE (work.createDirectory());
     const auto stereoInput = work.getChildFile ("input.wav"),
                monoInput = work.getChildFile ("input-mono.wav");
-    juce::AudioBuffer<float> signal (2, 24000);
-    for (int n = 0; n < signal.getNumSamples(); ++n)
-    {
-        signal.setSample (0, n, 0.5f * std::sin (0.0288f * (float) n));
-        signal.setSample (1, n, 0.3f * std::sin (0.174f * (float) n) - 0.1f);
-    }
+    auto signal = test::twoTones (24000);
     ASSERT_TRUE (test::writeWav (stereoInput, signal, 48000.0, 32));
     ASSERT_TRUE (test::writeWav (
         monoInput, juce::AudioBuffer<float> (signal.getArrayOfWritePointers(), 1, 24000), 48000.0, 32));

@@ -8,24 +8,8 @@ set -euo pipefail
 lv2_folder="$1"
 recording="$2"
 
-# A fixed name: JACK keeps at most eight servers in its registry and reclaims a dead server's entry only for
-# a server of the same name, so a new name each run would fill it up after eight runs cut short.
-export JACK_DEFAULT_SERVER="vexa-test" JACK_NO_AUDIO_RESERVATION=1
-pids=()
-# Asked to stop, then made to: a JACK client whose server went away may not answer the request.
-stop_all() {
-    kill "${pids[@]}" 2>/dev/null || true
-    pkill -P $$ 2>/dev/null || true
-    sleep 1
-    kill -9 "${pids[@]}" 2>/dev/null || true
-    pkill -9 -P $$ 2>/dev/null || true
-    wait 2>/dev/null || true
-}
-trap stop_all EXIT
-
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
-pids+=($!)
-jack_wait -w -t 10 >/dev/null
+source "$(dirname "$0")/../../scripts/lib/jack-server.sh"
+jack_start vexa-test 48000 256
 
 wait_for_port() {
     for _ in $(seq 100); do
@@ -37,7 +21,7 @@ wait_for_port() {
 }
 
 jack_metro -n metro -b 300 -f 441 -A 0.5 -D 100 >/dev/null 2>&1 &
-pids+=($!)
+jack_track $!
 wait_for_port "metro:"
 
 log="$(mktemp)"
@@ -53,7 +37,7 @@ started="$(mktemp -u)"
     echo "controls"
     sleep 0.5
 } | LV2_PATH="$lv2_folder" jalv -x -n vexa urn:zylar:vexa >"$log" 2>&1 &
-pids+=($!)
+jack_track $!
 wait_for_port "vexa:out_left"
 
 jack_connect "$(jack_lsp | grep '^metro:' | head -1)" vexa:in_left

@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "plugin/PluginProcessor.h"
 #include "sections/HeaderZylarD.h"
 #include "sections/MakerLinks.h"

@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "editor/Window.h"
 #include "widgets/Render.h"
 

@@ -6,6 +6,7 @@
 
 #include "AudioFiles.h"
 #include "RunTool.h"
+#include "Signals.h"
 #include "common/ParameterText.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,7 @@ TEST (Lv2Apply, SetsThePortsAndGivesVexaRendersSamplesShiftedByTheLatency)
 
     const auto folder = juce::File::createTempFile ("vexa-lv2apply");
     ASSERT_TRUE (folder.createDirectory());
-    juce::AudioBuffer<float> input (2, 12000);
-    for (int n = 0; n < input.getNumSamples(); ++n)
-    {
-        input.setSample (0, n, 0.5f * std::sin (0.0288f * (float) n));
-        input.setSample (1, n, 0.3f * std::sin (0.174f * (float) n) - 0.1f);
-    }
+    auto input = test::twoTones (12000);
     const auto stereoIn = folder.getChildFile ("in.wav"), monoIn = folder.getChildFile ("in-mono.wav");
     ASSERT_TRUE (test::writeWav (stereoIn, input, 48000.0, 32));
     const juce::AudioBuffer<float> monoInput (input.getArrayOfWritePointers(), 1, input.getNumSamples());

@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/HeaderButtons.h"
 #include "widgets/IconPaths.h"

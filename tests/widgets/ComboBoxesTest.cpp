@@ -1,3 +1,4 @@
+#include "MessagePump.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/ComboBoxCPreNext.h"
 #include "widgets/Render.h"

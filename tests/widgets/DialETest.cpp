@@ -1,4 +1,5 @@
 #include "widgets/DialE.h"
+#include "MessagePump.h"
 #include "plugin/ProcessorFixture.h"
 #include "widgets/HeaderButtons.h"
 #include "widgets/Render.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -84,21 +83,6 @@ inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<floa
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f,
                              0.0f, 0.0f, 0.0f, &component, &component, now, downPosition, now, 1,
                              position != downPosition);
-}
-
-/** Lets asynchronous clicks, parameter-tree writes and timers run. */
-inline void pump (int milliseconds = 50)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-/** Lets asynchronous clicks run, then writes the parameter tree's pending values into its state, which records
-    them in its undo manager: what the tree's own timer does, but at once instead of up to half a second later,
-    however busy the machine. */
-inline void flushParameterTree (juce::AudioProcessorValueTreeState& tree)
-{
-    pump();
-    tree.copyState();
 }
 
 } // namespace test

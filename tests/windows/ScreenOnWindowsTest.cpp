@@ -3,6 +3,7 @@
 // its first frame and then never again (no vertical-blank pacing, as under Wine) passes every component
 // snapshot and fails here.
 
+#include "MessagePump.h"
 #include "editor/ReferenceImages.h"
 #include "editor/Window.h"
 #include "widgets/Render.h"

@@ -11,10 +11,10 @@
 
 namespace wine
 {
+// The windows preset's build folder (CMakePresets.json).
 inline juce::File windowsBuild()
 {
-    const auto given = juce::SystemStats::getEnvironmentVariable ("VEXA_WINDOWS_BUILD", {});
-    return given.isNotEmpty() ? juce::File (given) : juce::File (VEXA_WINDOWS_BUILD_DIR);
+    return juce::File (VEXA_WINDOWS_BUILD_DIR);
 }
 
 inline juce::File windowsRender()
@@ -31,7 +31,7 @@ inline juce::File windowsModule()
 }
 inline juce::File windowsTests()
 {
-    return windowsBuild().getChildFile ("vexa-windows-tests.exe");
+    return windowsBuild().getChildFile ("tests/windows/vexa-windows-tests.exe");
 }
 inline juce::File windowsZip()
 {

@@ -342,7 +342,7 @@ TEST_F (OnWindows, AHostNotBuiltOnJuceShowsTheWindowAndTakesADrag)
     {
         test::Folder folder;
         const auto prefix = folder.dir.getChildFile ("capture");
-        const auto run = runOnWine (windowsBuild().getChildFile ("vexa-plain-vst3-host.exe"),
+        const auto run = runOnWine (windowsBuild().getChildFile ("tests/windows/vexa-plain-vst3-host.exe"),
                                     { onWindows (windowsModule()), scenario, onWindows (prefix) });
         EXPECT_EQ (run.exitCode, 0) << scenario << "\n" << run.output;
         EXPECT_TRUE (run.output.contains ("open 0 399x350")) << run.output;

@@ -1,4 +1,4 @@
-# cmake -DHELP2MAN=… -DTOOL=… -DSUMMARY=… -DOUTPUT=….1.gz -DDATE_EPOCH=… -P ManPage.cmake
+# cmake -DHELP2MAN=… -DTOOL=… -DSUMMARY=… -DOUTPUT=….1.gz -DDATE_EPOCH=… -P WritePage.cmake
 # One manual page from a tool's --help: help2man writes it; the help text's "Exit status:" paragraph, which
 # help2man takes for a subsection, becomes the page's own EXIT STATUS section; the page is compressed.
 get_filename_component(folder ${OUTPUT} DIRECTORY)

@@ -1,0 +1,11 @@
+# VEXA_SANITIZE instruments every target, JUCE included; VEXA_FUZZ adds libFuzzer's coverage (clang).
+if(VEXA_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+elseif(VEXA_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+if(VEXA_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
