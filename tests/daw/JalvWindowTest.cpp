@@ -77,7 +77,7 @@ TEST_P (JalvWindow, PaintsAtOnceFollowsTheHostWritesADragAndClosesCleanly)
 
     test::VirtualDisplay display;
     ASSERT_TRUE (display.running()) << "no Xvfb";
-    const juce::String server = "vexa-window-test"; // a fixed name: see jalv-session.sh
+    const juce::String server = "vexa-window-test"; // a fixed name: see scripts/lib/jack-server.sh
     test::BackgroundProcess jack (
         { "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" },
         { "JACK_NO_AUDIO_RESERVATION=1" });
