@@ -1,4 +1,4 @@
-# JUCE 7.0.5's window code (juce_gui_basics), with two changes. Each replaced passage is checked first: a JUCE
+# JUCE 7.0.5's window code (juce_gui_basics), with three changes. Each replaced passage is checked first: a JUCE
 # whose code differs stops the configuration rather than build something nobody tested.
 #
 # Linux: JUCE looks several of the window manager's atoms up "only if they exist" (WM_PROTOCOLS, WM_STATE,
@@ -6,6 +6,13 @@
 # server without a window manager none exist, the lookups give atom 0, the server answers BadAtom, and Xlib's
 # default error handler ends the process: the host, with every plug-in in it. The changed code creates the atoms
 # when it looks them up, as X lets any client do; with a window manager they exist already and nothing changes.
+#
+# Linux: a window that is not resizable (a plug-in window embedded in a host's, among others) says so through
+# its size hints, min = max = its size, which JUCE writes in updateConstraints; but setBounds then writes hints
+# of its own, with the size and no limits, over them, each time the window's bounds change. Hosts that embed
+# through suil's X11 wrappers (jalv, Ardour) read the limits: without them they stretched the window to their own
+# width and left a strip it never paints. The changed setBounds keeps the limits of a window that is not
+# resizable; resizable windows get the hints they had.
 #
 # Windows: each display's repaints are paced by a thread that waits for the vertical blank
 # (IDXGIOutput::WaitForVBlank) and paints after each one. Where that wait fails at once (Wine 8 implements it as
@@ -31,6 +38,24 @@ vexa_replace_known(_x11
     // error that ends the process (see cmake/JuceGuiPatch.cmake).
     return X11Symbols::getInstance()->xInternAtom (display, name, False);
 }" "${_gui_what}")
+
+vexa_replace_known(_x11
+"            hints->width  = newBounds.getWidth();
+            hints->height = newBounds.getHeight();
+            X11Symbols::getInstance()->xSetWMNormalHints (display, windowH, hints.get());"
+"            hints->width  = newBounds.getWidth();
+            hints->height = newBounds.getHeight();
+
+            // These hints replace the ones updateConstraints just wrote: a window that is not resizable keeps
+            // its limits (see cmake/JuceGuiPatch.cmake).
+            if ((peer->getStyleFlags() & ComponentPeer::windowIsResizable) == 0)
+            {
+                hints->min_width  = hints->max_width  = newBounds.getWidth();
+                hints->min_height = hints->max_height = newBounds.getHeight();
+                hints->flags |= PMinSize | PMaxSize;
+            }
+
+            X11Symbols::getInstance()->xSetWMNormalHints (display, windowH, hints.get());" "${_gui_what}")
 
 file(READ "${_gui_dir}/native/juce_win32_Windowing.cpp" _win32)
 vexa_replace_known(_win32

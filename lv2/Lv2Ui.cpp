@@ -1,7 +1,5 @@
 #include "lv2/Lv2Ui.h"
 
-#include "lv2/FixedSizeHints.h"
-
 #include <cmath>
 
 namespace juce
@@ -31,8 +29,6 @@ struct Lv2Ui::Window : juce::Component
     {
         if (hostAsked)
             editor->setBoundsConstrained (getLocalBounds());
-        // The window is the editor's size, whatever size the host's embedding code makes it.
-        holdWindowSize (getWindowHandle(), editor->getWidth(), editor->getHeight());
     }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
@@ -56,8 +52,9 @@ Lv2Ui::Lv2Ui (Lv2Plugin& pluginToShow, void* parentWindow, LV2UI_Write_Function 
     window = std::make_unique<Window> (
         std::unique_ptr<juce::AudioProcessorEditor> (plugin.processor().createEditorIfNeeded()));
     window->setVisible (false);
+    // Not resizable by the window system: the window tells the host it keeps the editor's size (JUCE's size
+    // hints, see cmake/JuceGuiPatch.cmake); a host that wants another asks through ui:resize.
     window->addToDesktop (0, parentWindow);
-    holdWindowSize (window->getWindowHandle(), window->getWidth(), window->getHeight());
     window->setVisible (true);
     window->editor->addComponentListener (this);
     if (hostResize != nullptr)
