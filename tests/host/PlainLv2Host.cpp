@@ -259,20 +259,22 @@ int main (int argc, char** argv)
             return fail ("the window asked to close");
 
         const Window window = (Window) (uintptr_t) widget;
+        // The window's size as the X server has it, and the size it asked the host for.
+        const auto reportSize = [&] (const char* when)
+        {
+            XWindowAttributes shown;
+            XGetWindowAttributes (display, window, &shown);
+            std::printf ("%s %dx%d, told the host %dx%d\n", when, shown.width, shown.height,
+                         host.requestedWidth, host.requestedHeight);
+        };
         if (cycle == 1)
         {
             capture (window, argv[4]);
-            XWindowAttributes opened;
-            XGetWindowAttributes (display, window, &opened);
-            std::printf ("opened %dx%d, told the host %dx%d\n", opened.width, opened.height,
-                         host.requestedWidth, host.requestedHeight);
+            reportSize ("opened");
             // The host asks for twice the size (a scale of 2): the window takes it and tells the host.
             resizer->ui_resize (handle, 798, 700);
             idleFor (handle, idle, 300);
-            XWindowAttributes resized;
-            XGetWindowAttributes (display, window, &resized);
-            std::printf ("resized %dx%d, told the host %dx%d\n", resized.width, resized.height,
-                         host.requestedWidth, host.requestedHeight);
+            reportSize ("resized");
             resizer->ui_resize (handle, 399, 350);
             idleFor (handle, idle, 300);
         }

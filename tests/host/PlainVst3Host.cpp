@@ -29,7 +29,7 @@
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "windows/WindowPixels.h"
 #else
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -415,25 +415,7 @@ struct Instance : public IPlugFrame
         std::vector<unsigned char> rgb ((size_t) (width * height * 3));
 #ifdef _WIN32
         // What the plug-in's window (the host window's child) holds, from its device context.
-        HWND shown = GetWindow (window, GW_CHILD);
-        HDC source = GetDC (shown);
-        HDC memory = CreateCompatibleDC (source);
-        HBITMAP bitmap = CreateCompatibleBitmap (source, width, height);
-        auto* previous = SelectObject (memory, bitmap);
-        BitBlt (memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        SelectObject (memory, previous);
-        BITMAPINFO info {};
-        info.bmiHeader.biSize = sizeof (info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        std::vector<uint32_t> pixels ((size_t) (width * height));
-        GetDIBits (memory, bitmap, 0, (UINT) height, pixels.data(), &info, DIB_RGB_COLORS);
-        DeleteObject (bitmap);
-        DeleteDC (memory);
-        ReleaseDC (shown, source);
+        const auto pixels = test::windowPixels (GetWindow (window, GW_CHILD), width, height);
         const auto pixel = [&] (int x, int y) { return (unsigned long) pixels[(size_t) (y * width + x)]; };
 #else
         XSync (display, False);

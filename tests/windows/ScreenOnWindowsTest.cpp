@@ -7,6 +7,7 @@
 #include "editor/ReferenceImages.h"
 #include "editor/Window.h"
 #include "widgets/Render.h"
+#include "windows/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +24,7 @@ juce::Image screenPixels (HWND window)
     if (width <= 0 || height <= 0)
         return {};
 
-    HDC screen = GetDC (window);
-    HDC memory = CreateCompatibleDC (screen);
-    HBITMAP bitmap = CreateCompatibleBitmap (screen, width, height);
-    auto* previous = SelectObject (memory, bitmap);
-    BitBlt (memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    SelectObject (memory, previous);
-
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof (info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<juce::uint32> pixels ((size_t) (width * height));
-    GetDIBits (memory, bitmap, 0, (UINT) height, pixels.data(), &info, DIB_RGB_COLORS);
-    DeleteObject (bitmap);
-    DeleteDC (memory);
-    ReleaseDC (window, screen);
+    const auto pixels = test::windowPixels (window, width, height);
 
     juce::Image image (juce::Image::RGB, width, height, false);
     for (int y = 0; y < height; ++y)
