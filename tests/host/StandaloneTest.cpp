@@ -131,8 +131,16 @@ TEST (Standalone, OpensItsWindowAndQuitsCleanlyOnACloseRequest)
     std::optional<int> status;
     if (window != 0)
     {
+        // The window gets its title before its size (it is made at 128 x 128 and then sized): the size is
+        // waited for, not read at once.
         XWindowAttributes attributes {};
         XGetWindowAttributes (display, window, &attributes);
+        while ((attributes.width < 399 || attributes.height < 350)
+               && std::chrono::steady_clock::now() < until)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            XGetWindowAttributes (display, window, &attributes);
+        }
         EXPECT_GE (attributes.width, 399) << "the window holds the 399 x 350 editor";
         EXPECT_GE (attributes.height, 350);
 
