@@ -27,6 +27,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/JucePatching.cmake)
 set(_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_patched_dir "${CMAKE_BINARY_DIR}/juce-vst3-client")
+set(_client_what "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
 file(READ "${_client_dir}/VST3/juce_VST3_Wrapper.cpp" _wrapper)
 set(_immediate "        if (auto* handler = getComponentHandler())
             handler->restartComponent (Vst::kParamValuesChanged);
@@ -37,7 +38,7 @@ set(_deferred "        // Deferred: a host holding its own lock while it loads a
             componentRestarter.restart (Vst::kParamValuesChanged);
 
         return Vst::EditController::setComponentState (stream);")
-vexa_replace_known(_wrapper "${_immediate}" "${_deferred}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
+vexa_replace_known(_wrapper "${_immediate}" "${_deferred}" "${_client_what}")
 
 set(_unchecked "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
@@ -49,7 +50,7 @@ set(_checked "                privateDataSize = ByteOrder::swapIfBigEndian (priv
                     return;
 
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);")
-vexa_replace_known(_wrapper "${_unchecked}" "${_checked}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
+vexa_replace_known(_wrapper "${_unchecked}" "${_checked}" "${_client_what}")
 set(_next_best "        // apply layout changes in reverse order as Steinberg says we should prioritize main buses
         const auto nextBest = [this, numInputBuses, numOutputBuses, &requestedLayout]
         {
@@ -69,7 +70,7 @@ set(_next_best "        // apply layout changes in reverse order as Steinberg sa
         return kResultFalse;")
 set(_kept "        // Refused: the layout stays the one the host knows (see cmake/Vst3ClientPatch.cmake).
         return kResultFalse;")
-vexa_replace_known(_wrapper "${_next_best}" "${_kept}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
+vexa_replace_known(_wrapper "${_next_best}" "${_kept}" "${_client_what}")
 
 set(_by_frame "    void registerHandlerForFrame (IPlugFrame* plugFrame)
     {
@@ -114,7 +115,7 @@ set(_by_loop "    // The loop registered with, for unregisterRunLoop: the frame 
                 hostRunLoops.erase (registration);
         });
     }")
-vexa_replace_known(_wrapper "${_by_frame}" "${_by_loop}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
+vexa_replace_known(_wrapper "${_by_frame}" "${_by_loop}" "${_client_what}")
 
 set(_attach_old "           #if JUCE_LINUX || JUCE_BSD
             eventHandler->registerHandlerForFrame (plugFrame);
@@ -156,7 +157,7 @@ set(_members_new "       #if JUCE_LINUX || JUCE_BSD
        #endif
 ")
 foreach(_change attach removed members)
-    vexa_replace_known(_wrapper "${_${_change}_old}" "${_${_change}_new}" "JUCE's VST3 client (${_client_dir}, cmake/Vst3ClientPatch.cmake)")
+    vexa_replace_known(_wrapper "${_${_change}_old}" "${_${_change}_new}" "${_client_what}")
 endforeach()
 
 vexa_write_if_changed("${_patched_dir}/juce_VST3_Wrapper.cpp" "${_wrapper}")
