@@ -32,10 +32,18 @@ struct ScreenWindow : DisplayReady, Window
     {
         editor->addToDesktop (0);
         editor->setVisible (true);
-        // The window system's own focus events for the new window arrive as messages; once they are in, the focus
-        // the tests give stays where they give it.
+        // The window system's own focus events for the new window arrive as messages, in their own time (a busy
+        // machine took longer than a fixed wait); once the window holds the focus and they are in, the focus the
+        // tests give stays where they give it.
         editor->toFront (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        waitFor (
+            [this]
+            {
+                auto* peer = editor->getPeer();
+                return peer != nullptr && peer->isFocused() && editor->hasKeyboardFocus (true);
+            },
+            5000);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         editor->grabKeyboardFocus();
     }
 
