@@ -1,4 +1,4 @@
-# JUCE 7.0.5's VST3 client, with four changes.
+# JUCE 7.0.5's VST3 client, with five changes.
 #
 # When a host loads a preset file into the plug-in, JUCE's edit controller asks the host at once, from inside
 # setComponentState, to restart the component (kParamValuesChanged). Ardour 7.3 loads a preset file holding its
@@ -24,6 +24,13 @@
 # every registration of that loop when one view closed, although all views of the module share it: a second
 # instance's open window lost its events and froze. The changed client remembers the loop each view registered
 # with, drops that one registration in removed() (or when a view is released without it), and keeps the others.
+#
+# Linux: the client registers its one event handler with the host's run loop once for each of its file
+# descriptors (two), and unregistered it with one call. The VST3 SDK's reference run loop removes one entry per
+# unregister call and holds a reference to the handler for each entry: one registration stayed behind, and the
+# SDK's example editor host released it when it exited, after the module was unloaded (SIGSEGV at exit). The
+# changed client makes one unregister call for each registration that succeeded, and stops early when the loop
+# says none is left (hosts that drop all of a handler's entries in one call).
 include(${CMAKE_CURRENT_LIST_DIR}/JucePatching.cmake)
 set(_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_patched_dir "${CMAKE_BINARY_DIR}/juce-vst3-client")
@@ -157,6 +164,49 @@ set(_members_new "       #if JUCE_LINUX || JUCE_BSD
        #endif
 ")
 foreach(_change attach removed members)
+    vexa_replace_known(_wrapper "${_${_change}_old}" "${_${_change}_new}" "${_client_what}")
+endforeach()
+
+set(_register_old "            for (auto& fd : LinuxEventLoopInternal::getRegisteredFds())
+                loop->registerEventHandler (handler, fd);
+        }")
+set(_register_new "            for (auto& fd : LinuxEventLoopInternal::getRegisteredFds())
+                if (loop->registerEventHandler (handler, fd) == kResultTrue)
+                    ++registrations;
+        }")
+set(_unregister_old "            loop->unregisterEventHandler (handler);
+        }
+
+    private:
+        void swap (AttachedEventLoop& other)
+        {
+            std::swap (other.loop, loop);
+            std::swap (other.handler, handler);
+        }
+
+        Steinberg::Linux::IRunLoop* loop = nullptr;
+        Steinberg::Linux::IEventHandler* handler = nullptr;
+    };")
+set(_unregister_new "            // One call per registration: the SDK's run loop drops one entry per call (see
+            // cmake/Vst3ClientPatch.cmake); a loop that drops them all at once says so at the next call.
+            for (; registrations > 0; --registrations)
+                if (loop->unregisterEventHandler (handler) != kResultTrue)
+                    break;
+        }
+
+    private:
+        void swap (AttachedEventLoop& other)
+        {
+            std::swap (other.loop, loop);
+            std::swap (other.handler, handler);
+            std::swap (other.registrations, registrations);
+        }
+
+        Steinberg::Linux::IRunLoop* loop = nullptr;
+        Steinberg::Linux::IEventHandler* handler = nullptr;
+        int registrations = 0;
+    };")
+foreach(_change register unregister)
     vexa_replace_known(_wrapper "${_${_change}_old}" "${_${_change}_new}" "${_client_what}")
 endforeach()
 

@@ -4,7 +4,7 @@
 // plug-in in the order a scenario names, unloads the module, and then checks that nothing of the plug-in is still
 // registered with its run loop.
 //
-//   vexa-plain-vst3-host MODULE.so SCENARIO CAPTURE_PREFIX
+//   vexa-plain-vst3-host MODULE.so SCENARIO CAPTURE_PREFIX [UNREGISTER]
 //
 // Scenarios (the orders hosts use):
 //   frame-first      the view's frame cleared, then removed() (the SDK's own editor host), view before component
@@ -12,6 +12,12 @@
 //   component-first  removed(), then the component and controller released before the view
 //   two-instances    a second instance with its window open while the first closes (removed-first); the
 //                    second keeps working
+//
+// UNREGISTER (Linux) says how the run loop drops registrations, for both ways hosts do it:
+//   one-per-call     the VST3 SDK's reference run loop (its example editor host): one entry per register call,
+//                    each holding a reference to the handler, and each unregister call removes the first entry
+//                    of that handler only, answering kResultFalse when none is left; the default
+//   all-per-call     one unregister call removes every entry of the handler
 //
 // Prints what it saw ("edit ID VALUE" for every edit the view made, "open WxH"), writes what its windows
 // showed as CAPTURE_PREFIX-N.ppm, and ends with status 0 when all went well, 3 when a handler or timer of the
@@ -110,6 +116,9 @@ public:
     {
         if (handler == nullptr)
             return kInvalidArgument;
+        for (const auto& h : handlers)
+            if (h.fd == fd)
+                return kInvalidArgument;
         handler->addRef();
         handlers.push_back ({ handler, fd });
         return kResultTrue;
@@ -117,7 +126,7 @@ public:
 
     tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
     {
-        return dropAll (handlers, handler) ? kResultTrue : kResultFalse;
+        return drop (handlers, handler) ? kResultTrue : kResultFalse;
     }
 
     tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
@@ -131,7 +140,7 @@ public:
 
     tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
     {
-        return dropAll (timers, handler) ? kResultTrue : kResultFalse;
+        return drop (timers, handler) ? kResultTrue : kResultFalse;
     }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -181,6 +190,20 @@ public:
     size_t registeredHandlers() const { return handlers.size(); }
     size_t registeredTimers() const { return timers.size(); }
 
+    /** What is still registered at exit is released then, as the SDK's static run loop does when the host
+        process ends: after the module has been unloaded. */
+    void releaseWhatIsLeft()
+    {
+        for (auto& h : handlers)
+            h.handler->release();
+        for (auto& t : timers)
+            t.handler->release();
+        handlers.clear();
+        timers.clear();
+    }
+
+    bool oneEntryPerCall = true;
+
 private:
     struct Handler
     {
@@ -213,9 +236,10 @@ private:
         return false;
     }
 
-    // Every registration of `handler` removed, and the host's reference to it released; false if there was none.
+    // The first registration of `handler` removed (or every one, in the other hosts' way), and the host's
+    // reference to it released; false if there was none.
     template <typename Entry, typename Interface>
-    static bool dropAll (std::vector<Entry>& entries, Interface* handler)
+    bool drop (std::vector<Entry>& entries, Interface* handler) const
     {
         const auto before = entries.size();
         for (auto it = entries.begin(); it != entries.end();)
@@ -223,6 +247,8 @@ private:
             {
                 it->handler->release();
                 it = entries.erase (it);
+                if (oneEntryPerCall)
+                    break;
             }
             else
                 ++it;
@@ -544,12 +570,18 @@ int fail (const char* what)
 
 int main (int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
     {
-        std::fprintf (stderr, "usage: %s MODULE.so SCENARIO CAPTURE_PREFIX\n", argv[0]);
+        std::fprintf (stderr, "usage: %s MODULE.so SCENARIO CAPTURE_PREFIX [one-per-call|all-per-call]\n",
+                      argv[0]);
         return 2;
     }
-    const std::string scenario = argv[2], prefix = argv[3];
+    const std::string scenario = argv[2], prefix = argv[3], unregister = argc == 5 ? argv[4] : "one-per-call";
+    if (unregister != "one-per-call" && unregister != "all-per-call")
+        return fail ("unknown way to unregister");
+#ifndef _WIN32
+    runLoop.oneEntryPerCall = unregister == "one-per-call";
+#endif
     using ModuleExit = bool (*)();
     using GetFactory = IPluginFactory* (*) ();
 #ifdef _WIN32
@@ -638,7 +670,13 @@ int main (int argc, char** argv)
     dlclose (module);
 #endif
     if (handlers != 0 || timers != 0)
+    {
+#ifndef _WIN32
+        // As the SDK's host ends: what is left is released into the unloaded module (a crash, usually).
+        runLoop.releaseWhatIsLeft();
+#endif
         return 3;
+    }
     // A handler the plug-in left behind would be called here, into a module that is gone.
     runLoop.run (300);
 #ifndef _WIN32

@@ -1,7 +1,9 @@
 // The VST3's window in a host that is not JUCE's (tests/host/PlainVst3Host.cpp): the plug-in's events come only
 // through the host's own run loop, and the host closes the window and releases the plug-in in the orders real
 // hosts use, then unloads the module. Each run has an X server of its own with no window manager and nothing
-// made on it before the plug-in opens its window, as on a bare display.
+// made on it before the plug-in opens its window, as on a bare display. The run loop drops registrations one per
+// unregister call, as the VST3 SDK's own (a handler registered twice needs two calls; what is left is released
+// when the host exits, into the unloaded module), or all of a handler's at once, as other hosts do.
 
 #include "PlainHostCapture.h"
 #include "RunTool.h"
@@ -11,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
-class PlainVst3Host : public ::testing::TestWithParam<const char*>
+// The close order, and how the run loop unregisters.
+class PlainVst3Host : public ::testing::TestWithParam<std::tuple<const char*, const char*>>
 {
 };
 } // namespace
@@ -25,15 +30,15 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
     test::Folder home; // a new user's: the window opens at scale 1
     const auto module = juce::File (VEXA_VST3_BUNDLE).getChildFile ("Contents/x86_64-linux/zyl Vexa.so");
     const auto prefix = home.dir.getChildFile ("capture").getFullPathName();
-    const auto run =
-        test::runCommand ({ "env", "DISPLAY=" + display.name(), "HOME=" + home.dir.getFullPathName(),
-                            "XDG_CONFIG_HOME=" + home.dir.getFullPathName(), VEXA_PLAIN_VST3_HOST,
-                            module.getFullPathName(), GetParam(), prefix },
-                          60000);
+    const auto run = test::runCommand (
+        { "env", "DISPLAY=" + display.name(), "HOME=" + home.dir.getFullPathName(),
+          "XDG_CONFIG_HOME=" + home.dir.getFullPathName(), VEXA_PLAIN_VST3_HOST, module.getFullPathName(),
+          std::get<0> (GetParam()), prefix, std::get<1> (GetParam()) },
+        60000);
     // 0: closed and unloaded with nothing left in the host's run loop; 3: something was; a signal: a crash.
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("unloading: 0 handlers, 0 timers")) << run.output;
-    const juce::String scenario (GetParam());
+    const juce::String scenario (std::get<0> (GetParam()));
     if (scenario == "frame-first" || scenario == "removed-first")
     {
         EXPECT_TRUE (run.output.contains ("view 0 closed: 0 handlers, 0 timers"))
@@ -43,7 +48,7 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
 
     // What the screen showed in the host's window: the window as it opens, painted through the host's loop.
     const auto opened = test::readPpm (juce::File (prefix + "-0.ppm"));
-    test::dump (opened, juce::String ("plain-vst3-") + GetParam() + "-opened");
+    test::dump (opened, "plain-vst3-" + scenario + "-" + std::get<1> (GetParam()) + "-opened");
     EXPECT_TRUE (test::identical (
         opened, test::referenceImage (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"),
                                       "window-silent-default-scale1")));
@@ -69,8 +74,12 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
 }
 
 INSTANTIATE_TEST_SUITE_P (ClosedInTheOrder, PlainVst3Host,
-                          ::testing::Values ("frame-first", "removed-first", "component-first",
-                                             "two-instances"),
-                          [] (const auto& testInfo) {
-                              return juce::String (testInfo.param).replaceCharacter ('-', '_').toStdString();
+                          ::testing::Combine (::testing::Values ("frame-first", "removed-first",
+                                                                 "component-first", "two-instances"),
+                                              ::testing::Values ("one-per-call", "all-per-call")),
+                          [] (const auto& testInfo)
+                          {
+                              const auto name = juce::String (std::get<0> (testInfo.param)) + "_unregistered_"
+                                                + std::get<1> (testInfo.param);
+                              return name.replaceCharacter ('-', '_').toStdString();
                           });
