@@ -47,9 +47,13 @@ juce::String controlPort (const ControlPort& port)
          << "\t\tlv2:minimum " << turtleDecimal (port.minimum) << " ;\n"
          << "\t\tlv2:maximum " << turtleDecimal (port.maximum);
 
-    if (port.kind == ControlPort::Kind::toggle)
-        text << " ;\n\t\tlv2:portProperty lv2:toggled , lv2:integer";
-    if (port.kind == ControlPort::Kind::choice)
+    // The on/off switch is the plug-in's own bypass (1 processes), which hosts that know the designation put
+    // behind their bypass button. It is an enumeration of "Off" and "On" rather than lv2:toggled: GStreamer's lv2
+    // element makes a toggled port a boolean property that defaults to false whatever lv2:default says, and
+    // writes it, so the plug-in would start switched off there.
+    if (port.kind == ControlPort::Kind::toggle && port.symbol == th::ids::active)
+        text << " ;\n\t\tlv2:designation lv2:enabled";
+    if (port.kind != ControlPort::Kind::number)
     {
         text << " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n\t\tlv2:scalePoint ";
         for (int i = 0; i < port.labels.size(); ++i)

@@ -414,6 +414,56 @@ TEST_P (WithoutPlugIn, SessionCyclesShowArdoursOwnExportFaults)
     sessionCycles();
 }
 
+// The host's own bypass button on the LV2. The LV2 names "Active" as the plug-in's own on/off switch
+// (lv2:designation lv2:enabled): Ardour's button then switches it, so the plug-in keeps running off, with its
+// latency and its oversampler, and the host's compensation holds; the plug-in's window shows the same state.
+class HostBypass : public InArdour
+{
+};
+
+TEST_P (HostBypass, SwitchesActiveKeepsTheAudioAlignedAndIsRestoredWithTheSession)
+{
+    const auto dir = host->makeSession ("bypass", input, faults);
+    ASSERT_TRUE (dir.isDirectory());
+    const auto session = dir.getFullPathName();
+
+    // Off, the plug-in passes its input through the oversampler and the DC blocker, late by its latency: as
+    // vexa-render does with "active" off, which the host's compensation must align with the input.
+    juce::StringArray options { "--set", "active=Off" };
+    for (const auto& [id, text] : settings)
+        options.addArray ({ "--set", id + "=" + text });
+    const auto reference = render (options, "reference-off");
+    ASSERT_NE (reference.latency, "0");
+
+    const auto exports = juce::File (exportFolder (*host));
+    const auto first = exports.getChildFile ("bypassed-first.wav"),
+               again = exports.getChildFile ("bypassed-reopened.wav");
+    juce::StringArray commands { "open", session, "bypass" };
+    commands.addArray (insert());
+    commands.addArray (set());
+    commands.addArray ({ "cycles", "20", "enable", "no", "cycles", "20", "enabled", "params", "latency",
+                         reference.latency, "export", exportFolder (*host), "bypassed-first", "save",
+                         "close" });
+    const auto bypassed = host->runPastArdourFaults (commands, faults, ahead (first, reference));
+    ASSERT_TRUE (bypassed.finished()) << bypassed.describe();
+    const auto reopened = host->runPastArdourFaults ({ "open", session, "bypass", "enabled", "params",
+                                                       "latency", reference.latency, "export",
+                                                       exportFolder (*host), "bypassed-reopened", "close" },
+                                                     faults, ahead (again, reference));
+    ASSERT_TRUE (reopened.finished()) << reopened.describe();
+
+    // The host's button shows the insert off, and it turned the plug-in's own switch off.
+    for (const auto* outcome : { &bypassed, &reopened })
+    {
+        EXPECT_TRUE (outcome->lines.contains ("enabled 0")) << outcome->output;
+        EXPECT_NEAR (parameters (*outcome).at (hostName ("active")), 0.0, 1e-6);
+    }
+    EXPECT_TRUE (sameAudio (first, reference.file, settled));
+    EXPECT_TRUE (sameAudio (again, reference.file, settled));
+}
+
 const auto paramName = [] (const auto& format) { return std::string (format.param); };
 INSTANTIATE_TEST_SUITE_P (Formats, InArdour, ::testing::Values ("vst3", "lv2"), paramName);
 INSTANTIATE_TEST_SUITE_P (Ardour, WithoutPlugIn, ::testing::Values ("none"), paramName);
+// The VST3's bypass is the host-side parameter JUCE's client adds, as every VST3 host expects.
+INSTANTIATE_TEST_SUITE_P (Ardour, HostBypass, ::testing::Values ("lv2"), paramName);

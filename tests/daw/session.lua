@@ -9,6 +9,8 @@
 --                              normalised ones
 --   params                     print every parameter as the host sees it: "vexa param ID VALUE"
 --   preset LABEL               load the plug-in preset the host lists under LABEL
+--   enable yes|no              the host's own on/off (bypass) button of the insert, as the mixer's LED sets it
+--   enabled                    print whether the host shows the insert on: "vexa enabled 0|1"
 --   cycles N                   let the engine run N process cycles
 --   latency N                  wait until the host compensates N samples for the plug-in and the track
 --   export FOLDER NAME         export the session range to FOLDER/NAME.wav (preset "vexa float")
@@ -140,6 +142,15 @@ function commands.preset (label)
   print ("vexa preset " .. label)
 end
 
+function commands.enable (yes)
+  insert:to_insert ():enable (yes == "yes")
+  print ("vexa enable " .. yes)
+end
+
+function commands.enabled ()
+  print ("vexa enabled " .. (insert:to_insert ():enabled () and "1" or "0"))
+end
+
 function commands.cycles (n)
   cycles (tonumber (n))
 end
@@ -194,8 +205,8 @@ function commands.close ()
   print ("vexa closed")
 end
 
-local arity = { create = 3, open = 2, insert = 1, set = 3, params = 0, preset = 1, cycles = 1, latency = 1,
-                export = 2, save = 0, close = 0 }
+local arity = { create = 3, open = 2, insert = 1, set = 3, params = 0, preset = 1, enable = 1, enabled = 0,
+                cycles = 1, latency = 1, export = 2, save = 0, close = 0 }
 local i = 1
 while i <= #arg do
   local name = arg[i]

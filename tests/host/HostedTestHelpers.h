@@ -27,7 +27,7 @@ inline void setPlain (juce::AudioPluginInstance& plugin, const char* id, const c
     juce::String error;
     auto value = vexa::normalisedValueFor (id, text, error);
     ASSERT_TRUE (value.has_value()) << id << ": " << error;
-    parameter->setValueNotifyingHost (*value);
+    vexa::setNormalisedValue (plugin, id, *value);
 }
 
 inline juce::String text (juce::AudioPluginInstance& plugin, const char* id)

@@ -122,7 +122,14 @@ TEST_P (LilvDescribes, AnEffectWithItsAudioPortsTheParametersAndALatencyPort)
     const auto number = [] (const my::FloatParamDef& d)
     { return Expected { d.id, d.name, d.minValue, d.maxValue, d.defaultValue, {}, {} }; };
     const Expected expected[] = {
-        { p.active.id, p.active.name, 0.0f, 1.0f, 1.0f, { "lv2core#toggled" }, {} },
+        // The on/off switch: the plug-in's own bypass for hosts, Off and On by name.
+        { p.active.id,
+          p.active.name,
+          0.0f,
+          1.0f,
+          1.0f,
+          { "lv2core#integer", "lv2core#enumeration", "Designation: http://lv2plug.in/ns/lv2core#enabled" },
+          { "0.0 = \"" + p.active.offText + "\"", "1.0 = \"" + p.active.onText + "\"" } },
         choice (p.type),
         number (p.gain),
         choice (p.boost),
@@ -148,6 +155,8 @@ TEST_P (LilvDescribes, AnEffectWithItsAudioPortsTheParametersAndALatencyPort)
             EXPECT_TRUE (port.contains (property)) << property << " in\n" << port;
         for (const auto& point : e.scalePoints)
             EXPECT_TRUE (port.contains (point)) << point << " in\n" << port;
+        // One switch a host may take for its bypass, no more.
+        EXPECT_EQ (port.contains ("lv2core#enabled"), i == 0) << port;
     }
 }
 

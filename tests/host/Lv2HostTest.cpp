@@ -58,7 +58,7 @@ void expectNonDefaults (juce::AudioPluginInstance& plugin, const std::string& wh
     EXPECT_NEAR (host::text (plugin, "output").getDoubleValue(), -7.0, 1e-4) << what;
     EXPECT_NEAR (host::text (plugin, "autoGain").getDoubleValue(), -8.0, 1e-4) << what;
     EXPECT_EQ (host::text (plugin, "oversampling"), "x2") << what;
-    EXPECT_EQ (host::text (plugin, "active"), "Off") << what;
+    EXPECT_EQ (vexa::normalisedValue (plugin, "active"), 0.0f) << what;
 }
 } // namespace
 
@@ -94,7 +94,9 @@ TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
         const char* name;
         const char* defaultText;
     };
-    const Expected expected[] = { { "active", "Active", "On" },
+    // "active" is the LV2's designated on/off switch (lv2:enabled), which JUCE's hosting, as hosts that know the
+    // designation do, takes for the plug-in's bypass: "Bypass", off while the plug-in processes.
+    const Expected expected[] = { { "active", "Bypass", "Off" },
                                   { "type", "Type", "Hard Clip" },
                                   { "gain", "Gain", "0" },
                                   { "boost", "Boost", "Off" },
@@ -113,6 +115,9 @@ TEST (HostedLv2, ShowsNineParametersWithTheirNamesAndValues)
         EXPECT_EQ (parameter->getName (100), e.name);
         EXPECT_EQ (parameter->getCurrentValueAsText(), e.defaultText) << e.id;
     }
+
+    EXPECT_EQ (plugin->getBypassParameter(), vexa::findParameter (*plugin, "active"));
+    EXPECT_EQ (vexa::normalisedValue (*plugin, "active"), 1.0f);
 
     // Every choice's labels, as the host lists them: the texts of the parameter's steps.
     for (const auto& [id, texts] : { std::pair<const char*, juce::StringArray> {

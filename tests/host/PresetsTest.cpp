@@ -118,8 +118,7 @@ TEST (FactoryPresets, Lv2PresetsRestoreTheTableAndItsSound)
         ASSERT_NE (byId, nullptr);
 
         for (const auto& id : th::Parameters::ids())
-            EXPECT_NEAR (vexa::findParameter (*plugin, id)->getValue(),
-                         vexa::findParameter (*byId, id)->getValue(), 1e-6f)
+            EXPECT_NEAR (vexa::normalisedValue (*plugin, id), vexa::normalisedValue (*byId, id), 1e-6f)
                 << preset.name << " " << id;
 
         // The silent blocks above ran the plug-in; run the reference the same way before comparing.

@@ -239,6 +239,29 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return parameters[index];
 }
 
+namespace
+{
+// The host's bypass stands for "active" turned over (see normalisedValue).
+bool turnedOver (juce::AudioPluginInstance& instance, const juce::AudioProcessorParameter& parameter)
+{
+    return &parameter == instance.getBypassParameter();
+}
+} // namespace
+
+float normalisedValue (juce::AudioPluginInstance& instance, const juce::String& id)
+{
+    auto* parameter = findParameter (instance, id);
+    if (parameter == nullptr)
+        return -1.0f;
+    return turnedOver (instance, *parameter) ? 1.0f - parameter->getValue() : parameter->getValue();
+}
+
+void setNormalisedValue (juce::AudioPluginInstance& instance, const juce::String& id, float value)
+{
+    if (auto* parameter = findParameter (instance, id))
+        parameter->setValueNotifyingHost (turnedOver (instance, *parameter) ? 1.0f - value : value);
+}
+
 bool applySettings (juce::AudioPluginInstance& instance,
                     const std::vector<std::pair<juce::String, juce::String>>& settings, juce::String& error)
 {
@@ -259,7 +282,7 @@ bool applySettings (juce::AudioPluginInstance& instance,
             error = id + ": " + reason;
             return false;
         }
-        parameter->setValueNotifyingHost (*value);
+        setNormalisedValue (instance, id, *value);
     }
     return true;
 }

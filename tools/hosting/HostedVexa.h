@@ -49,6 +49,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
 /** The hosted parameter for one of our ids, or nullptr. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
 
+/** A parameter's normalised value in the plug-in's own sense, and setting it as a host does (notifying the
+    host). JUCE's LV2 hosting takes the LV2's designated on/off switch (lv2:enabled: "active") for the plug-in's
+    bypass parameter, named "Bypass", whose value is 1 when "active" is off: these turn it back. -1 for an
+    unknown id. */
+float normalisedValue (juce::AudioPluginInstance& instance, const juce::String& id);
+void setNormalisedValue (juce::AudioPluginInstance& instance, const juce::String& id, float value);
+
 /** Sets each parameter (id, value text or plain number) on the hosted plug-in as a host does. False, with the
     reason in `error`, at the first unknown id or value; the settings before it stay set. */
 bool applySettings (juce::AudioPluginInstance& instance,
