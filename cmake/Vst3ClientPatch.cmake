@@ -1,4 +1,4 @@
-# JUCE 7.0.5's VST3 client, with five changes.
+# JUCE 7.0.5's VST3 client, with eight changes.
 #
 # When a host loads a preset file into the plug-in, JUCE's edit controller asks the host at once, from inside
 # setComponentState, to restart the component (kParamValuesChanged). Ardour 7.3 loads a preset file holding its
@@ -31,6 +31,18 @@
 # SDK's example editor host released it when it exited, after the module was unloaded (SIGSEGV at exit). The
 # changed client makes one unregister call for each registration that succeeded, and stops early when the loop
 # says none is left (hosts that drop all of a handler's entries in one call).
+#
+# The audio thread: process() handed each parameter change the host sent to the parameter with
+# setValueNotifyingHost, which tells every listener of the parameter and of the processor there and then, on the
+# audio thread: JUCE's listener locks, and the window's attachments posting a message (a lock, an allocation and
+# a write to the message queue's socket) for every change. The changed client only stores the host's value in the
+# parameter (an atomic) and marks it; a timer on the message thread tells the parameter's listeners (the window,
+# the parameter tree and its undo history), marked as the host's own change so that the client does not send it
+# back to the host as an edit. process() also took the processor's callback lock on every block, which guards
+# only suspendProcessing(), which this plug-in never calls: it is gone. And the buffer mapping the client shares
+# with JUCE's hosting (juce_VST3Common.h) copied each bus's channel mapping (a vector and a BigInteger) on every
+# block: an allocation and a free per block; the client's copy of it takes a reference. tests/realtime counts
+# what the audio thread does inside process().
 include(${CMAKE_CURRENT_LIST_DIR}/JucePatching.cmake)
 set(_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(_patched_dir "${CMAKE_BINARY_DIR}/juce-vst3-client")
@@ -207,6 +219,99 @@ set(_unregister_new "            // One call per registration: the SDK's run loo
         int registrations = 0;
     };")
 foreach(_change register unregister)
+    vexa_replace_known(_wrapper "${_${_change}_old}" "${_${_change}_new}" "${_client_what}")
+endforeach()
+
+set(_host_change_old "                if (const auto change = getPointFromQueue (paramQueue, numPoints - 1))
+                {
+                    if (auto* param = comPluginInstance->getParamForVSTParamID (vstParamID))
+                        setValueAndNotifyIfChanged (*param, (float) change->value);
+                }")
+set(_host_change_new "                if (const auto change = getPointFromQueue (paramQueue, numPoints - 1))
+                {
+                    // The value only; its listeners hear of it on the message thread (see
+                    // cmake/Vst3ClientPatch.cmake).
+                    if (auto* param = comPluginInstance->getParamForVSTParamID (vstParamID))
+                        if (param->getValue() != (float) change->value)
+                        {
+                            param->setValue ((float) change->value);
+                            hostChanges.set (comPluginInstance->findCacheIndexForParamID (vstParamID), 0.0f);
+                        }
+                }")
+set(_callback_lock_old "        {
+            const ScopedLock sl (pluginInstance->getCallbackLock());
+
+            pluginInstance->setNonRealtime (data.processMode == Vst::kOffline);")
+set(_callback_lock_new "        {
+            // No callback lock: it guards only suspendProcessing(), which this plug-in never calls (see
+            // cmake/Vst3ClientPatch.cmake).
+            pluginInstance->setNonRealtime (data.processMode == Vst::kOffline);")
+set(_teller_old "        // Constructing the underlying static object involves dynamic allocation.
+        // This call ensures that the construction won't happen on the audio thread.
+        getHostType();
+    }")
+set(_teller_new "        // Constructing the underlying static object involves dynamic allocation.
+        // This call ensures that the construction won't happen on the audio thread.
+        getHostType();
+
+        const auto& ids = comPluginInstance->getParamIDs();
+        hostChanges = CachedParamValues { { ids.begin(), ids.end() } };
+        hostChangeTeller.startTimerHz (60);
+    }
+
+    // Message thread: the listeners of each parameter the host changed in process() (see
+    // cmake/Vst3ClientPatch.cmake), told as JUCE told them of a host's change, so that nothing goes back to the
+    // host as an edit.
+    void tellListenersOfHostChanges()
+    {
+        hostChanges.ifSet ([this] (Steinberg::int32 index, float)
+        {
+            if (auto* param = comPluginInstance->getParamForVSTParamID (hostChanges.getParamID (index)))
+            {
+                const InParameterChangedCallbackSetter scopedSetter { inParameterChangedCallback };
+                param->sendValueChangedMessageToListeners (param->getValue());
+            }
+        });
+    }")
+set(_teller_member_old "    Vst::ProcessContext processContext;
+    Vst::ProcessSetup processSetup;
+")
+set(_teller_member_new "    Vst::ProcessContext processContext;
+    Vst::ProcessSetup processSetup;
+
+    // The host's parameter changes, marked on the audio thread and told on the message thread.
+    CachedParamValues hostChanges;
+
+    struct HostChangeTeller : public Timer
+    {
+        explicit HostChangeTeller (JuceVST3Component& c) : component (c) {}
+
+        ~HostChangeTeller() override
+        {
+            // The host may release the component on another thread: the callback must not be running.
+            const MessageManagerLock lock;
+            stopTimer();
+        }
+
+        void timerCallback() override { component.tellListenersOfHostChanges(); }
+
+        JuceVST3Component& component;
+    };
+
+    HostChangeTeller hostChangeTeller { *this };
+")
+# The client includes its own copy of the buffer mapping (see above), beside the changed wrapper.
+set(_common_include_old "#include <juce_audio_processors/format_types/juce_VST3Common.h>")
+set(_common_include_new "#include \"juce_VST3Common.h\" // changed copy, see cmake/Vst3ClientPatch.cmake")
+set(_common_what "JUCE's VST3 buffer mapping (${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h, cmake/Vst3ClientPatch.cmake)")
+file(READ "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h" _common)
+vexa_replace_known(_common "            const auto mapping = map[busIndex];" "            const auto& mapping = map[busIndex];"
+    "${_common_what}")
+vexa_write_if_changed("${_patched_dir}/juce_VST3Common.h" "${_common}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
+
+foreach(_change host_change callback_lock teller teller_member common_include)
     vexa_replace_known(_wrapper "${_${_change}_old}" "${_${_change}_new}" "${_client_what}")
 endforeach()
 

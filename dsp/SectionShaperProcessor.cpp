@@ -12,12 +12,15 @@ namespace
 // chunks keeps that table small however large the oversampled block is. The result is the same.
 constexpr size_t chunkSamples = 1024;
 
-// A host can send anything, and JUCE passes a NaN from automation straight into the raw value. A non-finite value
+// The parameter's own value (an atomic), in its units: a host's automation sets it on the audio thread, and the
+// parameter tree's copy of it follows only when the parameter's listeners are told, on the message thread. The
+// same number as that copy, which is made the same way.
+// A host can send anything, and JUCE passes a NaN from automation straight into the value. A non-finite value
 // would stay in a ramp; replacing it by a fixed value would jump the level (an output at -20 dB would leap to
 // 0 dB), so it reads as the value in use.
-float rawValue (const std::atomic<float>* parameter, float inUse) noexcept
+float rawValue (const juce::RangedAudioParameter* parameter, float inUse) noexcept
 {
-    const float value = parameter != nullptr ? parameter->load (std::memory_order_relaxed) : inUse;
+    const float value = parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : inUse;
     return std::isfinite (value) ? value : inUse;
 }
 } // namespace
@@ -39,14 +42,14 @@ void SectionShaperProcessor::setTree (juce::AudioProcessorValueTreeState* parame
         return;
 
     // Looked up once here so that the audio thread never searches by id.
-    raw.active = tree->getRawParameterValue (ids::active);
-    raw.type = tree->getRawParameterValue (ids::type);
-    raw.gain = tree->getRawParameterValue (ids::gain);
-    raw.boost = tree->getRawParameterValue (ids::boost);
-    raw.offset = tree->getRawParameterValue (ids::offset);
-    raw.mix = tree->getRawParameterValue (ids::mix);
-    raw.output = tree->getRawParameterValue (ids::output);
-    raw.autoGain = tree->getRawParameterValue (ids::autoGain);
+    raw.active = tree->getParameter (ids::active);
+    raw.type = tree->getParameter (ids::type);
+    raw.gain = tree->getParameter (ids::gain);
+    raw.boost = tree->getParameter (ids::boost);
+    raw.offset = tree->getParameter (ids::offset);
+    raw.mix = tree->getParameter (ids::mix);
+    raw.output = tree->getParameter (ids::output);
+    raw.autoGain = tree->getParameter (ids::autoGain);
 }
 
 void SectionShaperProcessor::prepare (const juce::dsp::ProcessSpec& spec)

@@ -97,14 +97,14 @@ private:
 
     struct RawParameters
     {
-        std::atomic<float>* active = nullptr;
-        std::atomic<float>* type = nullptr;
-        std::atomic<float>* gain = nullptr;
-        std::atomic<float>* boost = nullptr;
-        std::atomic<float>* offset = nullptr;
-        std::atomic<float>* mix = nullptr;
-        std::atomic<float>* output = nullptr;
-        std::atomic<float>* autoGain = nullptr;
+        const juce::RangedAudioParameter* active = nullptr;
+        const juce::RangedAudioParameter* type = nullptr;
+        const juce::RangedAudioParameter* gain = nullptr;
+        const juce::RangedAudioParameter* boost = nullptr;
+        const juce::RangedAudioParameter* offset = nullptr;
+        const juce::RangedAudioParameter* mix = nullptr;
+        const juce::RangedAudioParameter* output = nullptr;
+        const juce::RangedAudioParameter* autoGain = nullptr;
     } raw;
 };
 

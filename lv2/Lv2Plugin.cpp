@@ -153,11 +153,18 @@ void Lv2Plugin::applyControls() noexcept
         const float normalised = parameters[i]->convertTo0to1 (ports[i].constrain (written));
         if (parameters[i]->getValue() != normalised)
         {
-            // As JUCE's VST3 client applies a host's automation: the value, then the parameter's listeners.
+            // The value only: its listeners hear of it on the message thread (tellListenersOfHostChanges).
             parameters[i]->setValue (normalised);
-            parameters[i]->sendValueChangedMessageToListeners (normalised);
+            changedByHost[i].store (true, std::memory_order_release);
         }
     }
+}
+
+void Lv2Plugin::tellListenersOfHostChanges()
+{
+    for (size_t i = 0; i < port::controlCount; ++i)
+        if (changedByHost[i].exchange (false, std::memory_order_acquire))
+            parameters[i]->sendValueChangedMessageToListeners (parameters[i]->getValue());
 }
 
 void Lv2Plugin::run (uint32_t numSamples) noexcept
@@ -188,7 +195,7 @@ void Lv2Plugin::run (uint32_t numSamples) noexcept
     if (numSamples == 0)
         reportComingLatency(); // a host's zero-length run asks for the latency of the settings it set
     else if (latencyOut != nullptr)
-        *latencyOut = (float) audioProcessor->getLatencySamples();
+        *latencyOut = (float) audioProcessor->currentLatency();
 }
 
 } // namespace vexa::lv2

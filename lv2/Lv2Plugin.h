@@ -7,6 +7,7 @@
 #include <lv2/core/lv2.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace vexa::lv2
@@ -15,7 +16,12 @@ namespace vexa::lv2
 /** The DSP part of the LV2 plug-in: the same processor as the VST3, driven through LV2 ports. The control
     ports are the parameters: each run() reads them and hands a changed value to its parameter as a VST3 host's
     automation does (the processor ramps it in the same way); the latency port always holds the processor's
-    latency. Nothing here starts a thread or needs a message loop. */
+    latency. Nothing here starts a thread or needs a message loop.
+
+    run() is the host's audio thread: it only stores a changed value in its parameter (an atomic) and marks it.
+    The parameter's listeners (the window's attachments, the parameter tree and its undo history) take locks,
+    allocate and post messages, so they hear of the change on the message thread, from tellListenersOfHostChanges()
+    (the window calls it from its idle calls; with no window there is no one to tell). */
 class Lv2Plugin
 {
 public:
@@ -33,6 +39,9 @@ public:
     void run (uint32_t numSamples) noexcept;
 
     ThisPluginAudioProcessor& processor() noexcept { return *audioProcessor; }
+
+    /** Message thread: tells each parameter's listeners of the values the host changed since the last call. */
+    void tellListenersOfHostChanges();
 
     /** The parameter of control port `control` (0 to 8), looked up once. */
     juce::RangedAudioParameter& parameter (size_t control) const noexcept { return *parameters[control]; }
@@ -52,6 +61,7 @@ private:
 
     std::array<const float*, port::controlCount> controls {};
     std::array<float, port::controlCount> lastControlValue {};
+    std::array<std::atomic<bool>, port::controlCount> changedByHost {};
     float* latencyOut = nullptr;
     std::array<const float*, 2> inputs {};
     std::array<float*, 2> outputs {};

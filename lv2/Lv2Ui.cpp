@@ -105,6 +105,7 @@ void Lv2Ui::dispatchPendingEvents()
 
 int Lv2Ui::idle()
 {
+    plugin.tellListenersOfHostChanges();
     dispatchPendingEvents();
     tellHostOfChanges();
     return 0;

@@ -51,11 +51,22 @@ ThisPluginAudioProcessor::ThisPluginAudioProcessor()
 {
     shaperSection.setTree (&apvts);
     undoManager.setMaxNumberOfStoredUnits (200, 30);
-    oversamplingRaw = apvts.getRawParameterValue (th::ids::oversampling);
-    activeRaw = apvts.getRawParameterValue (th::ids::active);
+    oversamplingParameter = apvts.getParameter (th::ids::oversampling);
+    activeParameter = apvts.getParameter (th::ids::active);
+    // A new latency reaches the host within a frame of the block that switched the oversampling.
+    startTimerHz (60);
 }
 
-ThisPluginAudioProcessor::~ThisPluginAudioProcessor() = default;
+ThisPluginAudioProcessor::~ThisPluginAudioProcessor()
+{
+    stopTimer();
+}
+
+void ThisPluginAudioProcessor::timerCallback()
+{
+    // JUCE tells the host only when the value differs from what it was last told.
+    tellHostOfLatency();
+}
 
 const juce::String ThisPluginAudioProcessor::getName() const
 {
@@ -142,7 +153,7 @@ void ThisPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     clearSurplusOutputs (buffer);
     const int channels = chainChannels (buffer);
     juce::AudioBuffer<float> chain (buffer.getArrayOfWritePointers(), channels, buffer.getNumSamples());
-    bypassDelay.process (chain, getLatencySamples());
+    bypassDelay.process (chain, currentLatency());
     copyMonoToBothSides (buffer, channels);
 }
 
@@ -175,12 +186,12 @@ void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) n
 
     juce::dsp::AudioBlock<float> baseBlock (buffer);
 
-    const float oversampling = oversamplingRaw->load (std::memory_order_relaxed);
+    const float oversampling = plainValue (*oversamplingParameter);
     const int lastIndex = oversamplers.size();
     oversamplers.select (
         oversampling >= 0.0f && oversampling <= (float) lastIndex ? static_cast<int> (oversampling) : 0);
     if (oversamplers.changed())
-        setLatencySamples (oversamplers.latency());
+        latencyNow.store (oversamplers.latency(), std::memory_order_relaxed); // the host is told by the timer
 
     auto workBlock = oversamplers.processUp (baseBlock);
 

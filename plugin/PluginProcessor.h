@@ -14,7 +14,7 @@
 
 /** The object the host talks to: owns the parameters, their undo history, the signal chain and the metering
     data the editor displays. */
-class ThisPluginAudioProcessor : public juce::AudioProcessor
+class ThisPluginAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     ThisPluginAudioProcessor();
@@ -61,7 +61,7 @@ public:
     std::array<LevelMeterSource, 2> outputMeters { LevelMeterSource (0), LevelMeterSource (1) };
     /** Whether the "active" parameter switches the shaper on (any value but 0): what the editor's sections
         follow with their active look. Message thread, polled. */
-    bool isShaperActive() const noexcept { return activeRaw->load (std::memory_order_relaxed) != 0.0f; }
+    bool isShaperActive() const noexcept { return plainValue (*activeParameter) != 0.0f; }
 
     /** The meters and the switch, for the level-meter display. */
     th::MeterFeed meterFeed() const
@@ -73,6 +73,13 @@ public:
 
     /** True exactly while an editor exists; metering runs only then. */
     std::atomic<bool> editorOpen { false };
+
+    /** The latency of the oversampling the last block ran with: what the host is told, and what a host that
+        reads a port (the LV2) reads at once. The host is told on the message thread: JUCE's notification takes
+        its listeners' lock, and the VST3 client's answer posts a message. tellHostOfLatency() tells it at once
+        (message thread). */
+    int currentLatency() const noexcept { return latencyNow.load (std::memory_order_relaxed); }
+    void tellHostOfLatency() { setLatencySamples (currentLatency()); }
 
     /** The latency the processor reports once it processes with this oversampling choice (0 to 4). */
     int latencyFor (int oversamplingIndex) const noexcept
@@ -102,8 +109,17 @@ private:
                                    (int) th::OversamplingChoice::x8, (int) th::OversamplingChoice::x16 };
     BypassDelay bypassDelay;
 
-    std::atomic<float>* oversamplingRaw = nullptr;
-    std::atomic<float>* activeRaw = nullptr;
+    void timerCallback() override;
+
+    std::atomic<int> latencyNow { 0 };
+    // The parameters' own values, which a host's automation sets on the audio thread (the parameter tree's copies
+    // follow on the message thread).
+    static float plainValue (const juce::RangedAudioParameter& parameter) noexcept
+    {
+        return parameter.convertFrom0to1 (parameter.getValue());
+    }
+    juce::RangedAudioParameter* oversamplingParameter = nullptr;
+    juce::RangedAudioParameter* activeParameter = nullptr;
     int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThisPluginAudioProcessor)

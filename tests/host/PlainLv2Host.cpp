@@ -4,6 +4,12 @@
 // process's open files, threads and memory after each close, and the sizes the window took.
 //
 //   vexa-plain-lv2-host BUNDLE_FOLDER PLUGIN_URI CYCLES CAPTURE.ppm
+//   vexa-plain-lv2-host BUNDLE_FOLDER PLUGIN_URI audio closed|window
+//
+// The second form runs the plug-in on an audio thread of its own, as a live host does, moving every control
+// port on every block (the type every 10 blocks, the oversampling every 50), while the main thread leaves the
+// window closed or opens and closes it again and again, passing the port values to it as hosts do. With
+// tests/realtime/AudioThreadCounter.c preloaded it prints what the audio thread did inside run().
 //
 // Ends with status 0 when every step worked, 2 otherwise; a crash ends it by a signal.
 
@@ -18,6 +24,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
+#include "realtime/AudioThreadCounts.h"
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -144,10 +153,15 @@ int main (int argc, char** argv)
 {
     if (argc != 5)
     {
-        std::fprintf (stderr, "usage: %s BUNDLE_FOLDER PLUGIN_URI CYCLES CAPTURE.ppm\n", argv[0]);
+        std::fprintf (stderr,
+                      "usage: %s BUNDLE_FOLDER PLUGIN_URI CYCLES CAPTURE.ppm\n"
+                      "       %s BUNDLE_FOLDER PLUGIN_URI audio closed|window\n",
+                      argv[0], argv[0]);
         return 2;
     }
-    const int cycles = std::atoi (argv[3]);
+    const bool audioMode = std::strcmp (argv[3], "audio") == 0;
+    const bool audioWithWindow = audioMode && std::strcmp (argv[4], "window") == 0;
+    const int cycles = audioMode ? 0 : std::atoi (argv[3]);
     display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return fail ("no display");
@@ -172,6 +186,7 @@ int main (int argc, char** argv)
     std::vector<float> controls (lilv_plugin_get_num_ports (plugin), 0.0f);
     std::vector<float> audio (512 * 4, 0.0f);
     std::vector<uint32_t> controlInputs;
+    std::map<std::string, uint32_t> portBySymbol;
     {
         std::vector<float> defaults (controls.size());
         lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
@@ -187,6 +202,7 @@ int main (int argc, char** argv)
             auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
             if (! lilv_port_is_a (plugin, port, audioClass) && lilv_port_is_a (plugin, port, inputClass))
                 controlInputs.push_back (i);
+            portBySymbol[lilv_node_as_string (lilv_port_get_symbol (plugin, port))] = i;
             lilv_node_free (inputClass);
             lilv_node_free (audioClass);
         }
@@ -232,6 +248,96 @@ int main (int argc, char** argv)
         }
         return true;
     };
+
+    if (audioMode)
+    {
+        // The host's port values, which the audio thread writes before each run and the window is sent.
+        std::vector<std::atomic<float>> shown (controls.size());
+        const auto port = [&] (const char* symbol) { return portBySymbol.at (symbol); };
+        const auto setPort = [&] (const char* symbol, float value)
+        {
+            controls[port (symbol)] = value;
+            shown[port (symbol)] = value;
+        };
+        std::atomic<bool> audioDone { false };
+        test::AudioThreadCounts counts;
+        long calls = 0;
+        std::thread audioThread (
+            [&]
+            {
+                for (int block = 0; block < 400; ++block)
+                {
+                    setPort ("active", (block / 100) % 2 == 1 && block % 100 < 20 ? 0.0f : 1.0f);
+                    setPort ("type", (float) ((block / 10) % 4));
+                    setPort ("gain", (float) (block % 20) * 0.5f);
+                    setPort ("boost", (float) ((block / 25) % 5));
+                    setPort ("offset", std::sin ((float) block * 0.1f) * 0.5f);
+                    setPort ("mix", 50.0f + (float) (block % 50));
+                    setPort ("output", -(float) (block % 20));
+                    setPort ("autoGain", -(float) (block % 10));
+                    setPort ("oversampling", (float) ((block / 50) % 5));
+                    for (size_t n = 0; n < audio.size(); ++n)
+                        audio[n] = 0.5f * std::sin ((float) (block * 512 + (int) n) * 0.05f);
+                    {
+                        const test::AudioThreadCounts::Armed armed (counts);
+                        counts.plant();
+                        lilv_instance_run (instance, 512);
+                        ++calls;
+                    }
+                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+                }
+                audioDone = true;
+            });
+
+        int opened = 0;
+        while (audioWithWindow && ! audioDone)
+        {
+            LV2UI_Resize resize { &host, hostResize };
+            const LV2_Feature parentFeature { LV2_UI__parent, (void*) hostWindow };
+            const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI,
+                                                lilv_instance_get_handle (instance) };
+            const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+            const LV2_Feature* uiFeatures[] = { &mapFeature, &parentFeature, &instanceFeature, &resizeFeature,
+                                                nullptr };
+            LV2UI_Widget widget = nullptr;
+            auto* handle = descriptor->instantiate (descriptor, argv[2], uiBundle, hostWrite, &host, &widget,
+                                                    uiFeatures);
+            if (handle == nullptr || widget == nullptr)
+                return fail ("the window did not open");
+            ++opened;
+            const auto* idle =
+                (const LV2UI_Idle_Interface*) descriptor->extension_data (LV2_UI__idleInterface);
+            std::vector<float> sent (controls.size(), std::nanf (""));
+            // About 30 times a second, as suil's wrappers call it, for 600 ms: the host passes the values its
+            // ports hold to the window, as hosts do.
+            for (int tick = 0; tick < 18 && ! audioDone; ++tick)
+            {
+                for (const auto i : controlInputs)
+                {
+                    const float value = shown[i];
+                    if (value != sent[i])
+                    {
+                        descriptor->port_event (handle, i, sizeof (float), 0, &value);
+                        sent[i] = value;
+                    }
+                }
+                if (idle != nullptr && idle->idle (handle) != 0)
+                    return fail ("the window asked to close");
+                std::this_thread::sleep_for (std::chrono::milliseconds (33));
+            }
+            descriptor->cleanup (handle);
+            XSync (display, False);
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        }
+        audioThread.join();
+        std::printf ("window opened %d times\n", opened);
+        counts.print (calls);
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+        dlclose (module);
+        std::printf ("done\n");
+        return 0;
+    }
 
     size_t filesAfterFirst = 0, threadsAfterFirst = 0;
     long memoryAfterFirst = 0;

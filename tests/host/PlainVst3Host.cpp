@@ -12,6 +12,14 @@
 //   component-first  removed(), then the component and controller released before the view
 //   two-instances    a second instance with its window open while the first closes (removed-first); the
 //                    second keeps working
+//   audio            (Linux) the plug-in processes on an audio thread of its own, 400 blocks of 512 samples,
+//                    each with changes of every parameter at two sample offsets (the type every 10 blocks, the
+//                    oversampling every 50, the host's bypass now and then), while the main thread loads the
+//                    plug-in's state and serves the run loop; the window stays closed
+//   audio-window     the same while the main thread opens the window, drags, and closes it, again and again
+//
+// With tests/realtime/AudioThreadCounter.c preloaded, the audio scenarios print what the audio thread did
+// inside process(), and how often the plug-in told the host of a new latency.
 //
 // UNREGISTER (Linux) says how the run loop drops registrations, for both ways hosts do it:
 //   one-per-call     the VST3 SDK's reference run loop (its example editor host): one entry per register call,
@@ -26,6 +34,7 @@
 #define INIT_CLASS_IID
 
 #include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -33,6 +42,7 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #ifdef _WIN32
 #include "windows/WindowPixels.h"
@@ -42,9 +52,14 @@
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <poll.h>
+
+#include "realtime/AudioThreadCounts.h"
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -311,7 +326,12 @@ public:
         return kResultOk;
     }
     tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
-    tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        if ((flags & Vst::kLatencyChanged) != 0)
+            ++latencyRestarts;
+        return kResultOk;
+    }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
         if (is<Vst::IComponentHandler> (iid) || is<FUnknown> (iid))
@@ -323,6 +343,8 @@ public:
         return kNoInterface;
     }
     HOST_REFCOUNT
+
+    std::atomic<int> latencyRestarts { 0 };
 
 private:
     int instance;
@@ -566,6 +588,264 @@ int fail (const char* what)
     std::printf ("failed: %s\n", what);
     return 2;
 }
+
+#ifndef _WIN32
+//==============================================================================
+// What the audio scenarios need of a host: a stream for the plug-in's state, and the parameter changes a host
+// hands to process(), made before the block and never allocating while the plug-in runs.
+class MemoryStream : public IBStream
+{
+public:
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = (int32) std::min<size_t> ((size_t) std::max (numBytes, 0), bytes.size() - position);
+        std::memcpy (buffer, bytes.data() + position, (size_t) n);
+        position += (size_t) n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return kResultOk;
+    }
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        const auto* data = static_cast<const char*> (buffer);
+        if (position + (size_t) numBytes > bytes.size())
+            bytes.resize (position + (size_t) numBytes);
+        std::memcpy (bytes.data() + position, data, (size_t) numBytes);
+        position += (size_t) numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == kIBSeekCur   ? (int64) position
+                           : mode == kIBSeekEnd ? (int64) bytes.size()
+                                                : 0;
+        position = (size_t) std::clamp<int64> (base + pos, 0, (int64) bytes.size());
+        if (result != nullptr)
+            *result = (int64) position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = (int64) position;
+        return kResultOk;
+    }
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (is<IBStream> (iid) || is<FUnknown> (iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    HOST_REFCOUNT
+
+    size_t size() const { return bytes.size(); }
+
+private:
+    std::vector<char> bytes;
+    size_t position = 0;
+};
+
+// One parameter's changes in a block: at most a few points, kept in place.
+class ParameterQueue : public Vst::IParamValueQueue
+{
+public:
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return count; }
+    tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= count)
+            return kResultFalse;
+        sampleOffset = points[index].first;
+        value = points[index].second;
+        return kResultTrue;
+    }
+    tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32&) override { return kResultFalse; }
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (is<Vst::IParamValueQueue> (iid) || is<FUnknown> (iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    HOST_REFCOUNT
+
+    Vst::ParamID id = 0;
+    int32 count = 0;
+    std::pair<int32, Vst::ParamValue> points[4] {};
+};
+
+class ParameterChanges : public Vst::IParameterChanges
+{
+public:
+    int32 PLUGIN_API getParameterCount() override { return count; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < count ? &queues[index] : nullptr;
+    }
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32&) override
+    {
+        return nullptr;
+    }
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (is<Vst::IParameterChanges> (iid) || is<FUnknown> (iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    HOST_REFCOUNT
+
+    /** A change of `id` to `value` within the block: from where it was at offset 0, to `value` at 256. */
+    void add (Vst::ParamID id, Vst::ParamValue from, Vst::ParamValue value)
+    {
+        auto& q = queues[count++];
+        q.id = id;
+        q.count = 2;
+        q.points[0] = { 0, from };
+        q.points[1] = { 256, value };
+    }
+
+    ParameterQueue queues[16];
+    int32 count = 0;
+};
+
+// The plug-in on an audio thread of its own while the main thread does what a host's message thread does.
+int runAudio (Instance& instance, bool withWindow)
+{
+    Vst::IAudioProcessor* processor = nullptr;
+    if (instance.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk)
+        return fail ("no audio processor");
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    processor->setBusArrangements (&stereo, 1, &stereo, 1);
+    instance.component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    instance.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 512, 48000.0 };
+    if (processor->setupProcessing (setup) != kResultOk || instance.component->setActive (true) != kResultOk)
+        return fail ("the plug-in refused to process");
+    processor->setProcessing (true);
+
+    // The plug-in's parameters and the host's bypass, which JUCE's client adds after them.
+    std::vector<Vst::ParamID> ids;
+    for (int32 i = 0; i < instance.controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (instance.controller->getParameterInfo (i, info) == kResultOk)
+            ids.push_back (info.id);
+    }
+    if (ids.size() < 10)
+        return fail ("fewer parameters than nine and the bypass");
+
+    test::AudioThreadCounts counts;
+    std::atomic<bool> audioDone { false };
+    long calls = 0;
+    std::thread audioThread (
+        [&]
+        {
+            std::vector<float> left (512), right (512);
+            float* channels[] = { left.data(), right.data() };
+            Vst::AudioBusBuffers in {}, out {};
+            in.numChannels = out.numChannels = 2;
+            in.channelBuffers32 = out.channelBuffers32 = channels;
+            std::vector<Vst::ParamValue> last (ids.size(), 0.0);
+            for (int block = 0; block < 400; ++block)
+            {
+                const auto choice = [] (int index, int count)
+                { return (double) index / (double) (count - 1); };
+                const Vst::ParamValue values[] = {
+                    (block / 100) % 2 == 1 && block % 100 < 20 ? 0.0 : 1.0, // active
+                    choice ((block / 10) % 4, 4),                           // type
+                    (double) (block % 20) / 20.0,                           // gain
+                    choice ((block / 25) % 5, 5),                           // boost
+                    0.5 + 0.25 * std::sin ((double) block * 0.1),           // offset
+                    0.5 + (double) (block % 50) / 100.0,                    // mix
+                    (double) (block % 20) / 20.0,                           // output
+                    (double) (block % 10) / 10.0,                           // autoGain
+                    choice ((block / 50) % 5, 5),                           // oversampling
+                    block % 100 >= 90 ? 1.0 : 0.0,                          // the host's bypass
+                };
+                ParameterChanges changes;
+                for (size_t i = 0; i < 10; ++i)
+                {
+                    changes.add (ids[i], last[i], values[i]);
+                    last[i] = values[i];
+                }
+                for (int n = 0; n < 512; ++n)
+                    left[(size_t) n] = right[(size_t) n] =
+                        0.5f * std::sin ((float) (block * 512 + n) * 0.05f);
+
+                Vst::ProcessData data;
+                data.processMode = Vst::kRealtime;
+                data.symbolicSampleSize = Vst::kSample32;
+                data.numSamples = 512;
+                data.numInputs = data.numOutputs = 1;
+                data.inputs = &in;
+                data.outputs = &out;
+                data.inputParameterChanges = &changes;
+                {
+                    const test::AudioThreadCounts::Armed armed (counts);
+                    counts.plant();
+                    processor->process (data);
+                    ++calls;
+                }
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+            audioDone = true;
+        });
+
+    // The host's message thread: a state loaded as a preset or a session would (the component's own, read
+    // back), the run loop served, and the window opened, dragged and closed while the audio runs.
+    MemoryStream state;
+    instance.component->getState (&state);
+    int opened = 0;
+    runLoop.run (200);
+    while (! audioDone)
+    {
+        if (state.size() > 0)
+        {
+            state.seek (0, IBStream::kIBSeekSet, nullptr);
+            instance.component->setState (&state);
+            state.seek (0, IBStream::kIBSeekSet, nullptr);
+            instance.controller->setComponentState (&state);
+        }
+        if (! withWindow)
+        {
+            runLoop.run (300);
+            continue;
+        }
+        if (! instance.open (0))
+            return fail ("cannot open the view");
+        ++opened;
+        runLoop.run (300);
+        instance.drag (gainX, gainY, dragUp);
+        runLoop.run (300);
+        instance.closeView (false);
+        instance.releaseView();
+        runLoop.run (100);
+    }
+    audioThread.join();
+    runLoop.run (300);
+    processor->setProcessing (false);
+    instance.component->setActive (false);
+    processor->release();
+
+    std::printf ("window opened %d times\n", opened);
+    std::printf ("latency restarts %d\n", instance.handler.latencyRestarts.load());
+    counts.print (calls);
+    return 0;
+}
+#endif
 } // namespace
 
 int main (int argc, char** argv)
@@ -613,6 +893,24 @@ int main (int argc, char** argv)
     auto* factory = getFactory();
 
     std::vector<std::unique_ptr<Instance>> instances;
+#ifndef _WIN32
+    if (scenario == "audio" || scenario == "audio-window")
+    {
+        Instance instance (0);
+        if (! instance.create (factory))
+            return fail ("cannot create the plug-in");
+        if (const int failed = runAudio (instance, scenario == "audio-window"); failed != 0)
+            return failed;
+        instance.releasePlugIn();
+        factory->release();
+        std::printf ("unloading: %zu handlers, %zu timers still registered\n", runLoop.registeredHandlers(),
+                     runLoop.registeredTimers());
+        exit();
+        dlclose (module);
+        std::printf ("done\n");
+        return 0;
+    }
+#endif
     const int count = scenario == "two-instances" ? 2 : 1;
     for (int i = 0; i < count; ++i)
     {

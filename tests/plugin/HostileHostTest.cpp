@@ -173,16 +173,26 @@ TEST (HostileHost, NonFiniteParameterValuesAreIgnored)
 TEST (HostileHost, NonFiniteParameterValueKeepsTheValueInUse)
 {
     // Each parameter the shaper reads away from its default; one NaN, as JUCE lets it through from a host's
-    // automation, must change nothing (a fixed fallback would jump the output from -20 dB to 0 dB).
+    // automation, must change nothing (a fixed fallback would jump the output from -20 dB to 0 dB). A choice
+    // ("type", "boost") is no case: JUCE's choice parameter itself turns a NaN into its first choice, which the
+    // shaper, the window and the host then all show alike (checked below).
     struct Case
     {
         const char* id;
         float value;
     };
-    const Case cases[] = {
-        { "active", 0.0f }, { "type", 3.0f }, { "gain", 7.0f },     { "boost", 2.0f },
-        { "offset", 0.4f }, { "mix", 30.0f }, { "output", -20.0f }, { "autoGain", -12.0f }
-    };
+    const Case cases[] = { { "active", 0.0f }, { "gain", 7.0f },     { "offset", 0.4f },
+                           { "mix", 30.0f },   { "output", -20.0f }, { "autoGain", -12.0f } };
+
+    for (const auto* choice : { "type", "boost" })
+    {
+        ThisPluginAudioProcessor p;
+        setPlain (p, choice, 2.0f);
+        p.apvts.getParameter (choice)->setValue (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (p.apvts.getParameter (choice)->convertFrom0to1 (p.apvts.getParameter (choice)->getValue()),
+                   0.0f)
+            << choice;
+    }
 
     for (const auto& c : cases)
     {
@@ -195,8 +205,8 @@ TEST (HostileHost, NonFiniteParameterValueKeepsTheValueInUse)
             test::runSilence (*p, 4800, 256);
         }
 
-        // What the section reads: the parameter's raw value.
-        poisoned.apvts.getRawParameterValue (c.id)->store (std::numeric_limits<float>::quiet_NaN());
+        // What the section reads: the parameter's own value, as a host's automation sets it on the audio thread.
+        poisoned.apvts.getParameter (c.id)->setValue (std::numeric_limits<float>::quiet_NaN());
 
         for (int i = 0; i < 4; ++i)
         {

@@ -93,6 +93,7 @@ juce::AudioBuffer<float> render (Layout layout, const Case& c, const juce::Audio
         for (int ch = 0; ch < out.getNumChannels(); ++ch)
             out.copyFrom (ch, start, block, ch, 0, blockSize);
     }
+    test::letTheMessageThreadRun();
     EXPECT_EQ (p->getLatencySamples(), p->latencyFor (c.oversampling));
     return out;
 }
@@ -145,6 +146,7 @@ TEST (MonoTrack, BypassedMonoToStereoDelaysTheInputOntoBothSides)
     // A processed block first sets the latency, then the bypassed ones must keep the track in time.
     auto first = blockFor (Layout::monoToStereo, signal, 0, blockSize);
     test::process (*p, first);
+    test::letTheMessageThreadRun();
     const int latency = p->getLatencySamples();
     ASSERT_GT (latency, 0);
 

@@ -183,13 +183,18 @@ TEST (PluginProcessor, LatencyIsReportedOncePerChangeOfOversampling)
     p.prepareToPlay (44100.0, 256);
 
     test::runSilence (p, 1024, 256);
+    test::letTheMessageThreadRun();
     EXPECT_TRUE (recorder.reported.empty()) << "Off from the start reports nothing";
 
     const int sequence[] = { 1, 4, 1, 0 };
     for (const int choice : sequence)
     {
         setPlain (p, "oversampling", (float) choice);
-        test::runSilence (p, 768, 256);
+        test::runSilence (p, 256, 256);
+        // The block that switched runs at the new latency at once; the host hears of it from the message thread.
+        EXPECT_EQ (p.currentLatency(), choice == 0 ? 0 : oversamplerLatency (choice));
+        test::runSilence (p, 512, 256);
+        test::letTheMessageThreadRun();
     }
 
     const std::vector<int> expected = { oversamplerLatency (1), oversamplerLatency (4),
@@ -200,8 +205,10 @@ TEST (PluginProcessor, LatencyIsReportedOncePerChangeOfOversampling)
     // Re-preparation neither reports again nor changes the latency.
     setPlain (p, "oversampling", 2.0f);
     test::runSilence (p, 256, 256);
+    test::letTheMessageThreadRun();
     p.prepareToPlay (48000.0, 128);
     test::runSilence (p, 512, 128);
+    test::letTheMessageThreadRun();
     EXPECT_EQ (p.getLatencySamples(), oversamplerLatency (2));
     EXPECT_EQ (recorder.reported.size(), 5u);
 
@@ -501,8 +508,9 @@ TEST (PluginProcessor, BypassDelaysByTheReportedLatencyAndStaysInTime)
         {
             setPlain (*p, "oversampling", factor);
             p->prepareToPlay (48000.0, 64);
-            test::runSilence (*p, 640, 64); // reports the latency and settles the oversampler
+            test::runSilence (*p, 640, 64); // settles the oversampler
         }
+        test::letTheMessageThreadRun(); // the host hears of the latency
         const int latency = processed.getLatencySamples();
         ASSERT_EQ (bypassed.getLatencySamples(), latency);
 

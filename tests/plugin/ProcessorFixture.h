@@ -23,6 +23,13 @@ inline void process (ThisPluginAudioProcessor& processor, juce::AudioBuffer<floa
     processor.processBlock (buffer, midi);
 }
 
+/** Lets the message thread run for a while: the processor tells the host of a new latency from its timer there,
+    as in a host whose message thread runs beside the audio. */
+inline void letTheMessageThreadRun (int milliseconds = 80)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
 /** Runs `numSamples` of silence through the processor in blocks of `blockSize`. */
 inline void runSilence (ThisPluginAudioProcessor& processor, int numSamples, int blockSize)
 {

@@ -56,7 +56,7 @@ Rendered renderWithLatency (const Settings& s, const std::vector<float>& input, 
         for (int i = 0; i < n; ++i)
             output.push_back (block.getSample (0, i));
     }
-    rendered.reportedLatency = processor.getLatencySamples();
+    rendered.reportedLatency = processor.currentLatency();
     return rendered;
 }
 

@@ -44,7 +44,7 @@ juce::AudioBuffer<float> renderPreset (const FactoryPreset& preset, const juce::
             block.copyFrom (ch, 0, input, ch, start, available);
         processor.processBlock (block, midi);
         if (latency < 0)
-            latency = processor.getLatencySamples();
+            latency = processor.currentLatency();
         for (int n = 0; n < blockSize && written < length; ++n)
             if (start + n >= latency)
             {

@@ -77,8 +77,15 @@ bool renderStream (juce::AudioPluginInstance& plugin, RenderSource& source, juce
 
         if (latency < 0)
         {
-            // A hosted plug-in reports a latency change through the message thread.
-            pumpMessages (30);
+            // A hosted plug-in reports a latency change through the message thread, within a few frames of the
+            // block that switched the oversampling; with it off there is none to wait for.
+            const bool oversampled = normalisedValue (plugin, "oversampling") > 0.0f;
+            for (int waited = 0; waited < 2000; waited += 10)
+            {
+                pumpMessages (10);
+                if (! oversampled || plugin.getLatencySamples() > 0)
+                    break;
+            }
             latency = plugin.getLatencySamples();
         }
 
