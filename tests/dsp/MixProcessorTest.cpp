@@ -9,11 +9,11 @@ struct Blend
     juce::AudioBuffer<float> dry { 2, 0 };
     juce::AudioBuffer<float> wet { 2, 0 };
 
-    Blend (int numSamples, float dryValue, float wetValue)
-        : dry (2, numSamples)
-        , wet (2, numSamples)
+    Blend (int numSamples, float dryValue, float wetValue, int channels = 2)
+        : dry (channels, numSamples)
+        , wet (channels, numSamples)
     {
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
         {
             juce::FloatVectorOperations::fill (dry.getWritePointer (ch), dryValue, numSamples);
             juce::FloatVectorOperations::fill (wet.getWritePointer (ch), wetValue, numSamples);
@@ -47,6 +47,29 @@ TEST (MixProcessor, RampReachesFullWetAfterTenthOfASecond)
     EXPECT_LT (blend.dry.getSample (0, 4408), 1.0f);
     EXPECT_EQ (blend.dry.getSample (0, 4409), 1.0f);
     EXPECT_EQ (blend.dry.getSample (1, 4409), 1.0f);
+}
+
+TEST (MixProcessor, AMonoBlockRampsAsAStereoBlocksFirstChannel)
+{
+    // A mono track runs the one-channel branch: the same ramp, sample for sample, with a change in the middle.
+    auto mono = prepared (44100.0), stereo = prepared (44100.0);
+    Blend monoBlend (4410, 0.25f, -0.75f, 1), stereoBlend (4410, 0.25f, -0.75f);
+    for (auto* mixer : { &mono, &stereo })
+        mixer->setMix (1.0f);
+    monoBlend.run (mono);
+    stereoBlend.run (stereo);
+    for (auto* mixer : { &mono, &stereo })
+        mixer->setMix (0.3f);
+    Blend monoAgain (2000, 0.25f, -0.75f, 1), stereoAgain (2000, 0.25f, -0.75f);
+    monoAgain.run (mono);
+    stereoAgain.run (stereo);
+
+    EXPECT_FLOAT_EQ (monoBlend.dry.getSample (0, 0), 0.25f - 1.0f / 4410.0f)
+        << "the first sample is a ramp step";
+    for (int n = 0; n < 4410; ++n)
+        ASSERT_EQ (monoBlend.dry.getSample (0, n), stereoBlend.dry.getSample (0, n)) << n;
+    for (int n = 0; n < 2000; ++n)
+        ASSERT_EQ (monoAgain.dry.getSample (0, n), stereoAgain.dry.getSample (0, n)) << n;
 }
 
 TEST (MixProcessor, SettledProportionsGiveExactDryOrWet)

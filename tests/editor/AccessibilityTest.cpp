@@ -146,3 +146,30 @@ TEST (Accessibility, ValuesReadAsTheParametersTextsAndSettingOneIsOneUndoStep)
     EXPECT_EQ (w.processor.apvts.getRawParameterValue ("type")->load(), 3.0f);
     EXPECT_EQ (handlers["Type"]->getValueInterface()->getCurrentValueAsString(), "Tanh");
 }
+
+TEST (Accessibility, ListsTellAScreenReaderWhetherTheyAreOpen)
+{
+    test::ScreenWindow w;
+    auto handlers = byTitle (w);
+    for (const auto* title : { "Type", "Boost" })
+    {
+        auto* list = handlers[title];
+        ASSERT_NE (list, nullptr) << title;
+        auto* box = dynamic_cast<juce::ComboBox*> (&list->getComponent());
+        ASSERT_NE (box, nullptr) << title;
+        EXPECT_TRUE (list->getCurrentState().isExpandable()) << title;
+        EXPECT_TRUE (list->getCurrentState().isCollapsed()) << title;
+        EXPECT_FALSE (list->getCurrentState().isExpanded()) << title;
+
+        list->getActions().invoke (juce::AccessibilityActionType::press); // what a screen reader's press does
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_TRUE (box->isPopupActive()) << title;
+        EXPECT_TRUE (list->getCurrentState().isExpanded()) << title;
+        EXPECT_FALSE (list->getCurrentState().isCollapsed()) << title;
+
+        box->hidePopup();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (list->getCurrentState().isCollapsed()) << title;
+        EXPECT_FALSE (list->getCurrentState().isExpanded()) << title;
+    }
+}

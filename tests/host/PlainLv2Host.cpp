@@ -5,11 +5,16 @@
 //
 //   vexa-plain-lv2-host BUNDLE_FOLDER PLUGIN_URI CYCLES CAPTURE.ppm
 //   vexa-plain-lv2-host BUNDLE_FOLDER PLUGIN_URI audio closed|window
+//   vexa-plain-lv2-host BUNDLE_FOLDER PLUGIN_URI two-instances CAPTURE_PREFIX
 //
 // The second form runs the plug-in on an audio thread of its own, as a live host does, moving every control
 // port on every block (the type every 10 blocks, the oversampling every 50), while the main thread leaves the
 // window closed or opens and closes it again and again, passing the port values to it as hosts do. With
 // tests/realtime/AudioThreadCounter.c preloaded it prints what the audio thread did inside run().
+//
+// The third makes two instances, opens the second's window, frees the first, and then has the host change the
+// second's gain and type: the window must repaint (CAPTURE_PREFIX-0.ppm before, -1.ppm after) and close cleanly,
+// as the module's JUCE lives on with the second instance.
 //
 // Ends with status 0 when every step worked, 2 otherwise; a crash ends it by a signal.
 
@@ -26,6 +31,7 @@
 
 #include "realtime/AudioThreadCounts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -161,7 +167,8 @@ int main (int argc, char** argv)
     }
     const bool audioMode = std::strcmp (argv[3], "audio") == 0;
     const bool audioWithWindow = audioMode && std::strcmp (argv[4], "window") == 0;
-    const int cycles = audioMode ? 0 : std::atoi (argv[3]);
+    const bool twoInstances = std::strcmp (argv[3], "two-instances") == 0;
+    const int cycles = audioMode || twoInstances ? 0 : std::atoi (argv[3]);
     display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return fail ("no display");
@@ -187,6 +194,7 @@ int main (int argc, char** argv)
     std::vector<float> audio (512 * 4, 0.0f);
     std::vector<uint32_t> controlInputs;
     std::map<std::string, uint32_t> portBySymbol;
+    std::vector<uint32_t> audioPorts;
     {
         std::vector<float> defaults (controls.size());
         lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
@@ -196,7 +204,10 @@ int main (int argc, char** argv)
             const auto* port = lilv_plugin_get_port_by_index (plugin, i);
             auto* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
             if (lilv_port_is_a (plugin, port, audioClass))
+            {
                 lilv_instance_connect_port (instance, i, audio.data() + 512 * (i % 4));
+                audioPorts.push_back (i);
+            }
             else
                 lilv_instance_connect_port (instance, i, &controls[i]);
             auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
@@ -248,6 +259,73 @@ int main (int argc, char** argv)
         }
         return true;
     };
+
+    if (twoInstances)
+    {
+        auto* second = lilv_plugin_instantiate (plugin, 48000.0, pluginFeatures);
+        if (second == nullptr)
+            return fail ("cannot instantiate a second plug-in");
+        std::vector<float> secondControls (controls);
+        std::vector<float> secondAudio (audio.size(), 0.0f);
+        for (uint32_t i = 0; i < secondControls.size(); ++i)
+        {
+            const bool isAudio = std::find (audioPorts.begin(), audioPorts.end(), i) != audioPorts.end();
+            lilv_instance_connect_port (second, i,
+                                        isAudio ? secondAudio.data() + 512 * (i % 4) : &secondControls[i]);
+        }
+        lilv_instance_activate (second);
+
+        LV2UI_Resize resize { &host, hostResize };
+        const LV2_Feature parentFeature { LV2_UI__parent, (void*) hostWindow };
+        const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (second) };
+        const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+        const LV2_Feature* uiFeatures[] = { &mapFeature, &parentFeature, &instanceFeature, &resizeFeature,
+                                            nullptr };
+        LV2UI_Widget widget = nullptr;
+        auto* handle =
+            descriptor->instantiate (descriptor, argv[2], uiBundle, hostWrite, &host, &widget, uiFeatures);
+        if (handle == nullptr || widget == nullptr)
+            return fail ("the second window did not open");
+        const auto* idle = (const LV2UI_Idle_Interface*) descriptor->extension_data (LV2_UI__idleInterface);
+        if (idle == nullptr)
+            return fail ("no idle interface");
+        const auto idleSecond = [&] (int ms)
+        {
+            for (int waited = 0; waited < ms; waited += 33)
+            {
+                lilv_instance_run (second, 512);
+                idle->idle (handle);
+                std::this_thread::sleep_for (std::chrono::milliseconds (33));
+            }
+        };
+        idleSecond (400);
+        const Window window = (Window) (uintptr_t) widget;
+        capture (window, (std::string (argv[4]) + "-0.ppm").c_str());
+
+        // The first instance goes while the second's window is open.
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+        idleSecond (200);
+
+        // The host changes the second's gain and type, as automation or a generic control would.
+        for (const auto& [symbol, value] : { std::pair { "gain", 10.0f }, std::pair { "type", 3.0f } })
+        {
+            const auto i = portBySymbol.at (symbol);
+            secondControls[i] = value;
+            descriptor->port_event (handle, i, sizeof (float), 0, &secondControls[i]);
+        }
+        idleSecond (400);
+        capture (window, (std::string (argv[4]) + "-1.ppm").c_str());
+
+        descriptor->cleanup (handle);
+        XSync (display, False);
+        lilv_instance_deactivate (second);
+        lilv_instance_free (second);
+        std::printf ("second window closed\n");
+        dlclose (module);
+        std::printf ("done\n");
+        return 0;
+    }
 
     if (audioMode)
     {

@@ -62,3 +62,28 @@ TEST (PlainLv2Host, TheWindowOpensPaintedResizesAndOpensTwentyTimesWithoutLeaks)
     const auto before = numbersAfter (run.output, "before: "), after = numbersAfter (run.output, "after: ");
     EXPECT_EQ (before, after) << run.output;
 }
+
+TEST (PlainLv2Host, TheSecondInstancesWindowLivesOnWhenTheFirstIsFreed)
+{
+    // JUCE is shared by the module's instances and goes with the last of them: freeing the first of two must
+    // leave the second's window repainting and closing cleanly.
+    test::VirtualDisplay display;
+    ASSERT_TRUE (display.running()) << "no Xvfb";
+    test::Folder home;
+    const auto prefix = home.dir.getChildFile ("second").getFullPathName();
+    const auto run = test::runCommand (
+        { "env", "DISPLAY=" + display.name(), "HOME=" + home.dir.getFullPathName(),
+          "XDG_CONFIG_HOME=" + home.dir.getFullPathName(), VEXA_PLAIN_LV2_HOST,
+          juce::File (VEXA_LV2_BUNDLE).getFullPathName() + "/", VEXA_LV2_URI, "two-instances", prefix },
+        120000);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("second window closed")) << run.output;
+
+    const auto before = test::readPpm (juce::File (prefix + "-0.ppm")),
+               after = test::readPpm (juce::File (prefix + "-1.ppm"));
+    ASSERT_TRUE (before.isValid() && after.isValid()) << run.output;
+    EXPECT_TRUE (test::identical (
+        before, test::referenceImage (juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"),
+                                      "window-silent-default-scale1")));
+    EXPECT_GT (test::compare (after, before).largePixels, 100) << "the window did not repaint";
+}
