@@ -248,6 +248,28 @@ int main (int argc, char** argv)
     XMapWindow (display, hostWindow);
     XSync (display, False);
 
+    // The window of an instance, opened as suil opens it; its handle is null when it did not open.
+    LV2UI_Resize resize { &host, hostResize };
+    struct OpenWindow
+    {
+        LV2UI_Handle handle = nullptr;
+        LV2UI_Widget widget = nullptr;
+    };
+    const auto openWindow = [&] (LilvInstance* of)
+    {
+        const LV2_Feature parentFeature { LV2_UI__parent, (void*) hostWindow };
+        const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (of) };
+        const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+        const LV2_Feature* uiFeatures[] = { &mapFeature, &parentFeature, &instanceFeature, &resizeFeature,
+                                            nullptr };
+        OpenWindow opened;
+        opened.handle = descriptor->instantiate (descriptor, argv[2], uiBundle, hostWrite, &host,
+                                                 &opened.widget, uiFeatures);
+        if (opened.widget == nullptr)
+            opened.handle = nullptr;
+        return opened;
+    };
+
     const auto idleFor = [&] (LV2UI_Handle handle, const LV2UI_Idle_Interface* idle, int ms)
     {
         for (int waited = 0; waited < ms; waited += 33)
@@ -275,16 +297,8 @@ int main (int argc, char** argv)
         }
         lilv_instance_activate (second);
 
-        LV2UI_Resize resize { &host, hostResize };
-        const LV2_Feature parentFeature { LV2_UI__parent, (void*) hostWindow };
-        const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (second) };
-        const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
-        const LV2_Feature* uiFeatures[] = { &mapFeature, &parentFeature, &instanceFeature, &resizeFeature,
-                                            nullptr };
-        LV2UI_Widget widget = nullptr;
-        auto* handle =
-            descriptor->instantiate (descriptor, argv[2], uiBundle, hostWrite, &host, &widget, uiFeatures);
-        if (handle == nullptr || widget == nullptr)
+        const auto [handle, widget] = openWindow (second);
+        if (handle == nullptr)
             return fail ("the second window did not open");
         const auto* idle = (const LV2UI_Idle_Interface*) descriptor->extension_data (LV2_UI__idleInterface);
         if (idle == nullptr)
@@ -370,17 +384,8 @@ int main (int argc, char** argv)
         int opened = 0;
         while (audioWithWindow && ! audioDone)
         {
-            LV2UI_Resize resize { &host, hostResize };
-            const LV2_Feature parentFeature { LV2_UI__parent, (void*) hostWindow };
-            const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI,
-                                                lilv_instance_get_handle (instance) };
-            const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
-            const LV2_Feature* uiFeatures[] = { &mapFeature, &parentFeature, &instanceFeature, &resizeFeature,
-                                                nullptr };
-            LV2UI_Widget widget = nullptr;
-            auto* handle = descriptor->instantiate (descriptor, argv[2], uiBundle, hostWrite, &host, &widget,
-                                                    uiFeatures);
-            if (handle == nullptr || widget == nullptr)
+            const auto [handle, widget] = openWindow (instance);
+            if (handle == nullptr)
                 return fail ("the window did not open");
             ++opened;
             const auto* idle =
@@ -421,16 +426,8 @@ int main (int argc, char** argv)
     long memoryAfterFirst = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle)
     {
-        LV2UI_Resize resize { &host, hostResize };
-        const LV2_Feature parentFeature { LV2_UI__parent, (void*) hostWindow };
-        const LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (instance) };
-        const LV2_Feature resizeFeature { LV2_UI__resize, &resize };
-        const LV2_Feature* uiFeatures[] = { &mapFeature, &parentFeature, &instanceFeature, &resizeFeature,
-                                            nullptr };
-        LV2UI_Widget widget = nullptr;
-        auto* handle =
-            descriptor->instantiate (descriptor, argv[2], uiBundle, hostWrite, &host, &widget, uiFeatures);
-        if (handle == nullptr || widget == nullptr)
+        const auto [handle, widget] = openWindow (instance);
+        if (handle == nullptr)
             return fail ("the window did not open");
         const auto* idle = (const LV2UI_Idle_Interface*) descriptor->extension_data (LV2_UI__idleInterface);
         const auto* resizer = (const LV2UI_Resize*) descriptor->extension_data (LV2_UI__resize);
