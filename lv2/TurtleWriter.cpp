@@ -97,8 +97,11 @@ juce::String TurtleWriter::manifest() const
 juce::String TurtleWriter::manifestEntries() const
 {
     juce::String text;
+    // The version in the manifest too: lilv compares the copies of a URI as it discovers them, from manifests.
     text << "<" << uri << ">\n"
          << "\ta lv2:Plugin ;\n"
+         << "\tlv2:minorVersion " << minorVersion << " ;\n"
+         << "\tlv2:microVersion " << microVersion << " ;\n"
          << "\tlv2:binary <" << juce::URL::addEscapeChars (binary, false) << "> ;\n"
          << "\trdfs:seeAlso <" << pluginFile() << "> .\n\n"
          << "<" << uri << ":ui>\n"
@@ -119,6 +122,8 @@ juce::String TurtleWriter::plugin() const
          << "\tdoap:name " << turtleString (name) << " ;\n"
          << "\tdoap:maintainer [ foaf:name " << turtleString (maker) << " ] ;\n"
          << "\tdoap:license <http://usefulinc.com/doap/licenses/gpl> ;\n"
+         << "\tlv2:minorVersion " << minorVersion << " ;\n"
+         << "\tlv2:microVersion " << microVersion << " ;\n"
          << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , bufsz:boundedBlockLength ;\n"
          << "\topts:supportedOption bufsz:maxBlockLength , bufsz:nominalBlockLength ;\n"
          << "\tui:ui <" << uri << ":ui> ;\n"

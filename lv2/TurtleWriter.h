@@ -18,6 +18,8 @@ struct TurtleWriter
     juce::String name;     // doap:name
     juce::String maker;    // the maker's name
     uint32_t channels = 2; // audio ports each way: 2 (left, right) or 1
+    int minorVersion = 0;  // lv2:minorVersion and lv2:microVersion: hosts load the newer of two copies
+    int microVersion = 0;
 
     /** The manifest with this plug-in alone. */
     juce::String manifest() const;

@@ -20,6 +20,8 @@ int main (int argc, char* argv[])
     stereo.uri = argv[3];
     stereo.name = "zyl Vexa";
     stereo.maker = "Zylar";
+    stereo.minorVersion = VEXA_LV2_MINOR_VERSION;
+    stereo.microVersion = VEXA_LV2_MICRO_VERSION;
 
     auto mono = stereo;
     mono.uri = argv[4];

@@ -14,11 +14,11 @@ struct Output
     int exitCode = -1;
 };
 
-// Runs lilv's tool with LV2_PATH holding only the built bundle's folder (lilv needs an absolute path).
-Output runLilv (const juce::StringArray& command)
+// Runs lilv's tool with LV2_PATH holding only the built bundle's folder, or `path` (lilv needs absolute paths).
+Output runLilv (const juce::StringArray& command, const juce::String& path = {})
 {
     const auto folder = juce::File (VEXA_LV2_BUNDLE).getParentDirectory().getFullPathName();
-    juce::StringArray args { "/usr/bin/env", "LV2_PATH=" + folder };
+    juce::StringArray args { "/usr/bin/env", "LV2_PATH=" + (path.isEmpty() ? folder : path) };
     args.addArray (command);
 
     Output result;
@@ -190,3 +190,40 @@ INSTANTIATE_TEST_SUITE_P (StereoAndMono, LilvListsPresets,
                           ::testing::Values (VEXA_LV2_URI, VEXA_LV2_MONO_URI),
                           [] (const auto& suiteParam)
                           { return juce::String (suiteParam.param) == VEXA_LV2_URI ? "Stereo" : "Mono"; });
+
+TEST (Lilv, OfTwoCopiesOfTheBundleHostsLoadTheNewer)
+{
+    // scripts/setup installs into ~/.lv2 and the Debian package into /usr/lib/lv2: the same URIs twice. The
+    // bundle carries the project's version, and lilv (every host on it) loads the newer copy, whatever the
+    // order of the folders.
+    const juce::String version = "lv2:minorVersion " + juce::String (VEXA_LV2_MINOR_VERSION) + " ;\n"
+                                 + "\tlv2:microVersion " + juce::String (VEXA_LV2_MICRO_VERSION) + " ;";
+    const juce::File built (VEXA_LV2_BUNDLE);
+    // (The files' line ends are the writer's business.)
+    const auto text = [] (const juce::File& file) { return file.loadFileAsString().removeCharacters ("\r"); };
+    ASSERT_TRUE (text (built.getChildFile ("manifest.ttl")).contains (version));
+
+    juce::TemporaryFile temp;
+    const auto older = temp.getFile().getChildFile ("older"), newer = temp.getFile().getChildFile ("newer");
+    for (const auto& copy : { older, newer })
+        ASSERT_TRUE (built.copyDirectoryTo (copy.getChildFile (built.getFileName())));
+    // The older copy: an earlier release (the minor version one release before).
+    const juce::String earlier = "lv2:minorVersion " + juce::String (VEXA_LV2_MINOR_VERSION - 2) + " ;\n"
+                                 + "\tlv2:microVersion " + juce::String (VEXA_LV2_MICRO_VERSION) + " ;";
+    for (const auto& file :
+         older.getChildFile (built.getFileName()).findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        ASSERT_TRUE (file.replaceWithText (text (file).replace (version, earlier)));
+
+    const auto bundleOf = [] (const juce::File& folder)
+    { return juce::URL (folder.getChildFile ("zyl Vexa.lv2")).toString (false) + "/"; };
+    for (const auto& path : { older.getFullPathName() + ":" + newer.getFullPathName(),
+                              newer.getFullPathName() + ":" + older.getFullPathName() })
+        for (const auto* uri : { VEXA_LV2_URI, VEXA_LV2_MONO_URI })
+        {
+            const auto run = runLilv ({ "lv2info", uri }, path);
+            EXPECT_EQ (run.exitCode, 0) << path;
+            EXPECT_TRUE (run.out.contains ("Bundle:            " + bundleOf (newer))) << path << "\n"
+                                                                                      << run.out;
+            EXPECT_FALSE (run.out.contains (bundleOf (older))) << path << "\n" << run.out;
+        }
+}
