@@ -90,6 +90,8 @@ Lv2Plugin::Lv2Plugin (double sampleRate, const LV2_Feature* const* features, uin
             oversamplingControl = control.index - port::firstControl;
     }
     lastControlValue.fill (std::numeric_limits<float>::quiet_NaN());
+    for (auto& taken : takenFromHost)
+        taken.store (std::numeric_limits<float>::quiet_NaN());
     scratch.setSize ((int) channels, blockSize);
 }
 
@@ -151,6 +153,7 @@ void Lv2Plugin::applyControls() noexcept
         lastControlValue[i] = written;
 
         const float normalised = parameters[i]->convertTo0to1 (ports[i].constrain (written));
+        takenFromHost[i].store (normalised, std::memory_order_relaxed);
         if (parameters[i]->getValue() != normalised)
         {
             // The value only: its listeners hear of it on the message thread (tellListenersOfHostChanges).

@@ -43,6 +43,13 @@ public:
     /** Message thread: tells each parameter's listeners of the values the host changed since the last call. */
     void tellListenersOfHostChanges();
 
+    /** The normalised value run() last took from control port `control` for its parameter (NaN before the host
+        wrote one): the window tells the host only of values that did not come from it. */
+    float lastValueFromHost (size_t control) const noexcept
+    {
+        return takenFromHost[control].load (std::memory_order_relaxed);
+    }
+
     /** The parameter of control port `control` (0 to 8), looked up once. */
     juce::RangedAudioParameter& parameter (size_t control) const noexcept { return *parameters[control]; }
 
@@ -62,6 +69,7 @@ private:
     std::array<const float*, port::controlCount> controls {};
     std::array<float, port::controlCount> lastControlValue {};
     std::array<std::atomic<bool>, port::controlCount> changedByHost {};
+    std::array<std::atomic<float>, port::controlCount> takenFromHost {};
     float* latencyOut = nullptr;
     std::array<const float*, 2> inputs {};
     std::array<float*, 2> outputs {};

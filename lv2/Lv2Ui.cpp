@@ -117,12 +117,16 @@ void Lv2Ui::tellHostOfChanges()
         return;
     for (size_t i = 0; i < port::controlCount; ++i)
     {
-        const float value = plugin.parameter (i).convertFrom0to1 (plugin.parameter (i).getValue());
-        if (value != hostValue[i])
-        {
-            hostValue[i] = value;
-            writeFunction (controller, port::firstControl + (uint32_t) i, sizeof (float), 0, &value);
-        }
+        const float normalised = plugin.parameter (i).getValue();
+        const float value = plugin.parameter (i).convertFrom0to1 (normalised);
+        if (value == hostValue[i])
+            continue;
+        hostValue[i] = value;
+        // The host's own value, which the DSP part took from the port before the host told the window of it:
+        // written back, it would be a touch that overwrites the host's automation.
+        if (normalised == plugin.lastValueFromHost (i))
+            continue;
+        writeFunction (controller, port::firstControl + (uint32_t) i, sizeof (float), 0, &value);
     }
 }
 

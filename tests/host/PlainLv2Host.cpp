@@ -414,6 +414,10 @@ int main (int argc, char** argv)
         }
         audioThread.join();
         std::printf ("window opened %d times\n", opened);
+        // Nobody touched the window: whatever it wrote to the host would overwrite the host's automation.
+        std::printf ("window wrote %zu values\n", host.writes.size());
+        for (const auto& [port, value] : host.writes)
+            std::printf ("  port %u %.6f\n", port, value);
         counts.print (calls);
         lilv_instance_deactivate (instance);
         lilv_instance_free (instance);

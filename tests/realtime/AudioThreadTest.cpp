@@ -114,6 +114,12 @@ TEST_P (AudioThread, NeverAllocatesLocksWritesOrSleepsInsideTheHostsCall)
             << output;
         EXPECT_TRUE (output.contains ("unloading: 0 handlers, 0 timers")) << output;
     }
+    // The same run is a host playing automation with the window open: the window must write nothing back (a
+    // write is a touch that would overwrite the automation).
+    if (output.contains ("window wrote"))
+    {
+        EXPECT_TRUE (output.contains ("window wrote 0 values")) << output;
+    }
     if (juce::String (what).contains ("window_open"))
     {
         EXPECT_GT (output.fromFirstOccurrenceOf ("window opened ", false, false).getIntValue(), 1) << output;
