@@ -452,14 +452,29 @@ int main (int argc, char** argv)
             std::printf ("%s %dx%d, told the host %dx%d\n", when, shown.width, shown.height,
                          host.requestedWidth, host.requestedHeight);
         };
+        // The size hints, which suil's wrappers and window managers read to keep the window at its size.
+        const auto reportHints = [&] (const char* when)
+        {
+            XSizeHints hints {};
+            long supplied = 0;
+            if (XGetWMNormalHints (display, window, &hints, &supplied) == 0)
+                hints.flags = 0;
+            std::printf ("size hints when %s: min %dx%d, max %dx%d\n", when,
+                         (hints.flags & PMinSize) ? hints.min_width : -1,
+                         (hints.flags & PMinSize) ? hints.min_height : -1,
+                         (hints.flags & PMaxSize) ? hints.max_width : -1,
+                         (hints.flags & PMaxSize) ? hints.max_height : -1);
+        };
         if (cycle == 1)
         {
             capture (window, argv[4]);
             reportSize ("opened");
+            reportHints ("opened");
             // The host asks for twice the size (a scale of 2): the window takes it and tells the host.
             resizer->ui_resize (handle, 798, 700);
             idleFor (handle, idle, 300);
             reportSize ("resized");
+            reportHints ("resized");
             resizer->ui_resize (handle, 399, 350);
             idleFor (handle, idle, 300);
         }

@@ -49,6 +49,14 @@ TEST (PlainLv2Host, TheWindowOpensPaintedResizesAndOpensTwentyTimesWithoutLeaks)
     // The host asks for twice the size: the window takes it and says so.
     EXPECT_EQ (numbersAfter (run.output, "resized "), (std::vector<long> { 798, 700, 798, 700 }))
         << run.output;
+    // Its X window's size hints keep it at its size in suil's wrappers and under window managers: the minimum
+    // and the maximum both the size, at first and after the host's resize.
+    EXPECT_EQ (numbersAfter (run.output, "size hints when opened: "),
+               (std::vector<long> { 399, 350, 399, 350 }))
+        << run.output;
+    EXPECT_EQ (numbersAfter (run.output, "size hints when resized: "),
+               (std::vector<long> { 798, 700, 798, 700 }))
+        << run.output;
 
     // Nineteen more opens and closes leave what the first left: no file, no thread, and memory within what
     // the allocator keeps.
