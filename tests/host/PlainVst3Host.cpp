@@ -17,6 +17,9 @@
 //                    oversampling every 50, the host's bypass now and then), while the main thread loads the
 //                    plug-in's state and serves the run loop; the window stays closed
 //   audio-window     the same while the main thread opens the window, drags, and closes it, again and again
+//   refused-layout   proposes stereo in, mono out (Ardour 7.3 on a mono track with Strict I/O), which the
+//                    plug-in refuses, and prints the arrangement it then reports: "after refusal: in N out N"
+//                    (channel counts); no window
 //
 // With tests/realtime/AudioThreadCounter.c preloaded, the audio scenarios print what the audio thread did
 // inside process(), and how often the plug-in told the host of a new latency.
@@ -43,6 +46,7 @@
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/vstspeaker.h"
 
 #ifdef _WIN32
 #include "windows/WindowPixels.h"
@@ -893,6 +897,29 @@ int main (int argc, char** argv)
     auto* factory = getFactory();
 
     std::vector<std::unique_ptr<Instance>> instances;
+    if (scenario == "refused-layout")
+    {
+        Instance instance (0);
+        Vst::IAudioProcessor* processor = nullptr;
+        if (! instance.create (factory)
+            || instance.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor)
+                   != kResultOk)
+            return fail ("cannot create the plug-in");
+        Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo, mono = Vst::SpeakerArr::kMono;
+        const auto answer = processor->setBusArrangements (&stereo, 1, &mono, 1);
+        Vst::SpeakerArrangement in = 0, out = 0;
+        processor->getBusArrangement (Vst::kInput, 0, in);
+        processor->getBusArrangement (Vst::kOutput, 0, out);
+        std::printf ("proposal %s; after refusal: in %d out %d\n",
+                     answer == kResultTrue ? "taken" : "refused", Vst::SpeakerArr::getChannelCount (in),
+                     Vst::SpeakerArr::getChannelCount (out));
+        processor->release();
+        instance.releasePlugIn();
+        factory->release();
+        exit();
+        std::printf ("done\n");
+        return 0;
+    }
 #ifndef _WIN32
     if (scenario == "audio" || scenario == "audio-window")
     {

@@ -83,3 +83,17 @@ INSTANTIATE_TEST_SUITE_P (ClosedInTheOrder, PlainVst3Host,
                                                 + std::get<1> (testInfo.param);
                               return name.replaceCharacter ('-', '_').toStdString();
                           });
+
+TEST (PlainVst3Host, ARefusedLayoutLeavesTheOneTheHostKnows)
+{
+    // Ardour 7.3 proposes stereo in, mono out on a mono track with Strict I/O, does not ask again, and goes on
+    // passing two channels each way: refused, the plug-in must report (and run) stereo in and out still.
+    test::VirtualDisplay display;
+    ASSERT_TRUE (display.running()) << "no Xvfb";
+    const auto module = juce::File (VEXA_VST3_BUNDLE).getChildFile ("Contents/x86_64-linux/zyl Vexa.so");
+    const auto run = test::runCommand ({ "env", "DISPLAY=" + display.name(), VEXA_PLAIN_VST3_HOST,
+                                         module.getFullPathName(), "refused-layout", "-" },
+                                       60000);
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("proposal refused; after refusal: in 2 out 2")) << run.output;
+}
