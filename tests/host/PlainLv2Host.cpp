@@ -297,7 +297,10 @@ int main (int argc, char** argv)
         }
         lilv_instance_activate (second);
 
-        const auto [handle, widget] = openWindow (second);
+        // Plain variables: the idle lambda below captures the handle.
+        const auto opened = openWindow (second);
+        const auto handle = opened.handle;
+        const auto widget = opened.widget;
         if (handle == nullptr)
             return fail ("the second window did not open");
         const auto* idle = (const LV2UI_Idle_Interface*) descriptor->extension_data (LV2_UI__idleInterface);
