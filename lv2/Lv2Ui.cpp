@@ -46,6 +46,9 @@ Lv2Ui::Lv2Ui (Lv2Plugin& pluginToShow, void* parentWindow, LV2UI_Write_Function 
     , hostResize (resize)
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    // What the host changed while no window was open reaches the parameter tree first, so that the first frame
+    // (the curve reads the tree) shows it.
+    plugin.tellListenersOfHostChanges();
     for (size_t i = 0; i < port::controlCount; ++i)
         hostValue[i] = plugin.parameter (i).convertFrom0to1 (plugin.parameter (i).getValue());
 
