@@ -235,6 +235,7 @@ set(_host_change_new "                if (const auto change = getPointFromQueue 
                         if (param->getValue() != (float) change->value)
                         {
                             param->setValue ((float) change->value);
+                            // Only the mark counts: the listeners are told the parameter's value then.
                             hostChanges.set (comPluginInstance->findCacheIndexForParamID (vstParamID), 0.0f);
                         }
                 }")

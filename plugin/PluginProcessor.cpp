@@ -65,7 +65,7 @@ ThisPluginAudioProcessor::~ThisPluginAudioProcessor()
 void ThisPluginAudioProcessor::timerCallback()
 {
     // JUCE tells the host only when the value differs from what it was last told.
-    tellHostOfLatency();
+    setLatencySamples (currentLatency());
 }
 
 const juce::String ThisPluginAudioProcessor::getName() const

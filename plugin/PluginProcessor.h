@@ -75,11 +75,9 @@ public:
     std::atomic<bool> editorOpen { false };
 
     /** The latency of the oversampling the last block ran with: what the host is told, and what a host that
-        reads a port (the LV2) reads at once. The host is told on the message thread: JUCE's notification takes
-        its listeners' lock, and the VST3 client's answer posts a message. tellHostOfLatency() tells it at once
-        (message thread). */
+        reads a port (the LV2) reads at once. The host is told from a timer on the message thread: JUCE's
+        notification takes its listeners' lock, and the VST3 client's answer posts a message. */
     int currentLatency() const noexcept { return latencyNow.load (std::memory_order_relaxed); }
-    void tellHostOfLatency() { setLatencySamples (currentLatency()); }
 
     /** The latency the processor reports once it processes with this oversampling choice (0 to 4). */
     int latencyFor (int oversamplingIndex) const noexcept
