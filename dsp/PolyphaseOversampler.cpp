@@ -4,12 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define VEXA_OVERSAMPLER_SSE2 1
-#include <emmintrin.h>
-#else
-#define VEXA_OVERSAMPLER_SSE2 0
-#endif
+#include "dsp/FourLanes.h"
 
 namespace
 {
@@ -110,7 +105,7 @@ int channelsOf (const Block& block) noexcept
 
 PolyphaseOversampler::Kernel PolyphaseOversampler::defaultKernel() noexcept
 {
-    return VEXA_OVERSAMPLER_SSE2 ? Kernel::vectorised : Kernel::portable;
+    return VEXA_FOUR_LANES ? Kernel::vectorised : Kernel::portable;
 }
 
 PolyphaseOversampler::PolyphaseOversampler (int factorExponent, Kernel kernel)
@@ -318,45 +313,48 @@ void PolyphaseOversampler::downPortable (juce::dsp::AudioBlock<float>& output, s
 //==============================================================================
 // The vectorised kernel.
 
-#if VEXA_OVERSAMPLER_SSE2
+#if VEXA_FOUR_LANES
 namespace
 {
+using namespace vexa::lanes;
+namespace lanes = vexa::lanes;
+
 // One stage's filter, its section counts fixed at compile time so that its states stay in registers for the
 // length of a block.
 template <int Direct, int Delayed>
 struct Chains
 {
-    __m128 coefficient[Direct];
-    __m128 state[Direct];
-    __m128 delay;
+    Four coefficient[Direct];
+    Four state[Direct];
+    Four delay;
 
     void load (const PolyphaseOversampler::Filter& filter) noexcept
     {
         for (int n = 0; n < Direct; ++n)
         {
-            coefficient[n] = _mm_load_ps (filter.coefficients[(size_t) n].lane);
-            state[n] = _mm_load_ps (filter.states[(size_t) n].lane);
+            coefficient[n] = lanes::load (filter.coefficients[(size_t) n].lane);
+            state[n] = lanes::load (filter.states[(size_t) n].lane);
         }
-        delay = _mm_load_ps (filter.delay.lane);
+        delay = lanes::load (filter.delay.lane);
     }
 
     void storeInto (PolyphaseOversampler::Filter& filter) const noexcept
     {
         for (int n = 0; n < Direct; ++n)
-            _mm_store_ps (filter.states[(size_t) n].lane, state[n]);
-        _mm_store_ps (filter.delay.lane, delay);
+            lanes::store (filter.states[(size_t) n].lane, state[n]);
+        lanes::store (filter.delay.lane, delay);
     }
 
     // Runs the four chains on one input each: every lane performs JUCE's two multiplications, addition and
     // subtraction per section, in JUCE's order. `directOut` holds the direct lanes' results, `delayedOut` the
     // delayed lanes' (which may end a section earlier).
-    inline void run (__m128 in, __m128& directOut, __m128& delayedOut) noexcept
+    inline void run (Four in, Four& directOut, Four& delayedOut) noexcept
     {
         delayedOut = in;
         for (int n = 0; n < Direct; ++n)
         {
-            const __m128 out = _mm_add_ps (_mm_mul_ps (coefficient[n], in), state[n]);
-            state[n] = _mm_sub_ps (in, _mm_mul_ps (coefficient[n], out));
+            const Four out = add (multiply (coefficient[n], in), state[n]);
+            state[n] = subtract (in, multiply (coefficient[n], out));
             in = out;
             if (n + 1 == Delayed)
                 delayedOut = in;
@@ -401,55 +399,48 @@ void store (const Stack& stack, std::vector<PolyphaseOversampler::Filter>& filte
 // One base-rate input (lanes: left, left, right, right) through stage `Stage` and every stage above it, depth
 // first, so each stage still sees its samples in order. The last stage writes its pairs of samples.
 template <int Stage, int Stages, typename Stack>
-inline void upFrom (Stack& stack, __m128 in, float* left, float* right, size_t& position) noexcept
+inline void upFrom (Stack& stack, Four in, float* left, float* right, size_t& position) noexcept
 {
-    __m128 direct, delayed;
+    Four direct, delayed;
     std::get<Stage> (stack).run (in, direct, delayed);
 
     if constexpr (Stage + 1 == Stages)
     {
         // Sample 2m of a channel comes from its direct lane, 2m + 1 from its delayed lane.
-        const __m128 gathered = _mm_shuffle_ps (direct, delayed, _MM_SHUFFLE (3, 1, 2, 0)); // d0 d2 e1 e3
-        const __m128 pairs = _mm_shuffle_ps (gathered, gathered, _MM_SHUFFLE (3, 1, 2, 0)); // d0 e1 d2 e3
-        _mm_storel_pi (reinterpret_cast<__m64*> (left + position), pairs);
-        _mm_storeh_pi (reinterpret_cast<__m64*> (right + position), pairs);
+        storeHalves (left + position, right + position, evenFromOddFrom (direct, delayed));
         position += 2;
     }
     else
     {
-        upFrom<Stage + 1, Stages> (stack, _mm_shuffle_ps (direct, direct, _MM_SHUFFLE (2, 2, 0, 0)), left,
-                                   right, position);
-        upFrom<Stage + 1, Stages> (stack, _mm_shuffle_ps (delayed, delayed, _MM_SHUFFLE (3, 3, 1, 1)), left,
-                                   right, position);
+        upFrom<Stage + 1, Stages> (stack, evenTwice (direct), left, right, position);
+        upFrom<Stage + 1, Stages> (stack, oddTwice (delayed), left, right, position);
     }
 }
 
 // One output sample of stage `Stage` (lanes: left, right, left, right), from two outputs of the stage above
 // it or from the oversampled buffer.
 template <int Stage, int Stages, typename Stack>
-inline __m128 downTo (Stack& stack, const float* left, const float* right, size_t& position) noexcept
+inline Four downTo (Stack& stack, const float* left, const float* right, size_t& position) noexcept
 {
-    __m128 in;
+    Four in;
     if constexpr (Stage + 1 == Stages)
     {
         // Even samples into the direct lanes, odd ones into the delayed lanes.
-        in = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (left + position));
-        in = _mm_loadh_pi (in, reinterpret_cast<const __m64*> (right + position));
+        in = loadHalves (left + position, right + position);
         position += 2;
     }
     else
     {
-        const __m128 even = downTo<Stage + 1, Stages> (stack, left, right, position);
-        const __m128 odd = downTo<Stage + 1, Stages> (stack, left, right, position);
-        in = _mm_unpacklo_ps (even, odd); // left even, left odd, right even, right odd
+        const Four even = downTo<Stage + 1, Stages> (stack, left, right, position);
+        const Four odd = downTo<Stage + 1, Stages> (stack, left, right, position);
+        in = interleaveLow (even, odd); // left even, left odd, right even, right odd
     }
 
-    __m128 direct, delayed;
+    Four direct, delayed;
     auto& stage = std::get<Stage> (stack);
     stage.run (in, direct, delayed);
-    const __m128 directOut = _mm_shuffle_ps (direct, direct, _MM_SHUFFLE (2, 0, 2, 0));
-    const __m128 out = _mm_mul_ps (_mm_add_ps (stage.delay, directOut), _mm_set1_ps (0.5f));
-    stage.delay = _mm_shuffle_ps (delayed, delayed, _MM_SHUFFLE (3, 1, 3, 1));
+    const Four out = multiply (add (stage.delay, evens (direct)), everywhere (0.5f));
+    stage.delay = odds (delayed);
     return out;
 }
 
@@ -462,9 +453,7 @@ void upBlock (std::vector<PolyphaseOversampler::Filter>& filters, const float* l
     size_t position = 0;
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const __m128 both = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
-        upFrom<0, Stages> (stack, _mm_shuffle_ps (both, both, _MM_SHUFFLE (1, 1, 0, 0)), outLeft, outRight,
-                           position);
+        upFrom<0, Stages> (stack, pairOf (left[i], right[i]), outLeft, outRight, position);
     }
     store (stack, filters, std::make_index_sequence<Stages>());
 }
@@ -478,9 +467,7 @@ void downBlock (std::vector<PolyphaseOversampler::Filter>& filters, const float*
     size_t position = 0;
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const __m128 out = downTo<0, Stages> (stack, left, right, position);
-        _mm_store_ss (outLeft + i, out);
-        _mm_store_ss (outRight + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        storeFirstTwo (outLeft + i, outRight + i, downTo<0, Stages> (stack, left, right, position));
     }
     store (stack, filters, std::make_index_sequence<Stages>());
 }
@@ -514,7 +501,7 @@ void PolyphaseOversampler::upVectorised (const juce::dsp::AudioBlock<const float
                                          size_t numSamples) noexcept
 {
     auto& out = stageOutput.back();
-    // One channel runs in the lanes of both: the SSE register holds four lanes whatever is in them.
+    // One channel runs in the lanes of both: the vector register holds four lanes whatever is in them.
     const auto* left = input.getChannelPointer (0);
     const auto* right = channelsOf (input) > 1 ? input.getChannelPointer (1) : left;
     auto* outLeft = out.getWritePointer (0);

@@ -11,13 +11,13 @@
     Each 2x stage filters with two paths of first-order allpass sections, a direct and a delayed one, per
     channel: four independent chains. The filter design, the coefficients, the sections, the latency and the
     float operations of every chain, in their order, are JUCE's; only the schedule differs. The vectorised
-    kernel runs the four chains side by side in the lanes of one SSE register, and runs all the stages of the
-    cascade for one base-rate sample before the next, instead of each stage over the whole block, so that the
-    processor always has independent chains to overlap. The portable kernel is JUCE's own loop, for processors
-    without SSE2.
+    kernel runs the four chains side by side in the lanes of one vector register (SSE2 on x86-64, NEON on
+    64-bit ARM: dsp/FourLanes.h), and runs all the stages of the cascade for one base-rate sample before the
+    next, instead of each stage over the whole block, so that the processor always has independent chains to
+    overlap. The portable kernel is JUCE's own loop, for other processors.
 
-    Like JUCE's, the filter states are snapped to zero at the end of every block on Intel processors, so the
-    output depends on the block sizes in the same way. */
+    Like JUCE's, the filter states are snapped to zero at the end of every block on Intel processors (JUCE's
+    snap does nothing elsewhere), so the output depends on the block sizes in the same way. */
 class PolyphaseOversampler
 {
 public:
@@ -27,7 +27,7 @@ public:
         portable
     };
 
-    /** The vectorised kernel where the processor has SSE2, the portable one elsewhere. */
+    /** The vectorised kernel where the processor has SSE2 or NEON, the portable one elsewhere. */
     static Kernel defaultKernel() noexcept;
 
     /** Oversamples by 2^factorExponent, 1 to maxStages. The vectorised kernel is built for the sections of JUCE

@@ -5,6 +5,17 @@ get_filename_component(folder ${OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${folder})
 string(REGEX REPLACE "\\.gz$" "" plain ${OUTPUT})
 
+# A cross-built tool runs under its emulator (EMULATOR, a list), through a script of the tool's own name, which
+# help2man puts on the page.
+if(EMULATOR)
+    get_filename_component(name ${TOOL} NAME)
+    set(wrapper ${folder}/emulated/${name})
+    list(JOIN EMULATOR "' '" emulator)
+    file(WRITE ${wrapper} "#!/bin/sh\nexec '${emulator}' '${TOOL}' \"$@\"\n")
+    file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(TOOL ${wrapper})
+endif()
+
 set(ENV{SOURCE_DATE_EPOCH} ${DATE_EPOCH})
 # The tools need no display for --help; keep a build on a desktop from opening one.
 unset(ENV{DISPLAY})

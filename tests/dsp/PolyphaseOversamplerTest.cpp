@@ -137,6 +137,18 @@ TEST (PolyphaseOversampler, FactorAndLatencyAreJuces)
         }
 }
 
+// The processors the project ships for have a vector kernel; on any other the portable one runs.
+TEST (PolyphaseOversampler, TheShippedProcessorsRunTheVectorisedKernel)
+{
+#if defined(__x86_64__) || defined(_M_X64) || defined(__aarch64__) || defined(_M_ARM64)
+    const auto expected = Kernel::vectorised;
+#else
+    const auto expected = Kernel::portable;
+#endif
+    EXPECT_EQ (PolyphaseOversampler::defaultKernel(), expected);
+    EXPECT_EQ (PolyphaseOversampler (2).kernel(), expected);
+}
+
 TEST (PolyphaseOversampler, BitIdenticalToJuceThroughRandomBlocksAndResets)
 {
     std::mt19937 random (2024);
