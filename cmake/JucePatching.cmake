@@ -1,14 +1,104 @@
-# What the changed copies of JUCE's sources (cmake/Vst3ClientPatch.cmake, cmake/JuceGuiPatch.cmake) are made with.
+# Our changes to JUCE's sources, as Debian carries changes to upstream code: cmake/juce-patches holds one unified
+# diff per change, against Debian's JUCE 7.0.5 module files with Unix line ends, each with a header that says what
+# it changes, why and which test guards it; cmake/juce-patches/series lists them in the order they apply. Every
+# change, its reason and its test: docs/architecture.md, "Changes to JUCE".
+#
+# Configuring copies each file the series changes into the build folder and applies the series there, each patch
+# checked first with no fuzz: a JUCE whose code differs stops the configuration with the patch's name rather than
+# build a change nobody tested on it. cmake/JuceGuiPatch.cmake and cmake/Vst3ClientPatch.cmake then point JUCE's
+# targets at the changed copies. Also usable in script mode (tests/layout/CheckJucePatches.cmake).
+include_guard(GLOBAL)
 
-# Replaces `old` with `new` in the variable `content_var`; stops the configuration if `old` is not there: a JUCE
-# whose code differs is not built with a change nobody tested on it. `what` names the code and its patch file.
-function(vexa_replace_known content_var old new what)
-    string(FIND "${${content_var}}" "${old}" _found)
-    if(_found EQUAL -1)
-        message(FATAL_ERROR "${what} is not the code its patch knows")
+set(VEXA_JUCE_PATCHES_DIR "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
+
+# vexa_juce_patch_files(<patch file> <variable>): the module files (relative to JUCE's modules folder) it changes.
+function(vexa_juce_patch_files patch variable)
+    file(STRINGS "${patch}" lines REGEX "^\\+\\+\\+ b/")
+    set(files)
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^\\+\\+\\+ b/([^\t]*).*$" "\\1" file "${line}")
+        list(APPEND files "${file}")
+    endforeach()
+    list(REMOVE_DUPLICATES files)
+    set(${variable} ${files} PARENT_SCOPE)
+endfunction()
+
+# vexa_apply_juce_patches(<modules folder> <into>): copies every file the series changes from <modules folder>
+# into <into> (the same relative paths; reading drops JUCE's carriage returns) and applies the series there.
+function(vexa_apply_juce_patches modules into)
+    find_program(VEXA_PATCH_PROGRAM patch)
+    if(NOT VEXA_PATCH_PROGRAM)
+        message(FATAL_ERROR "GNU patch is needed to apply cmake/juce-patches (Debian: apt-get install patch)")
     endif()
-    string(REPLACE "${old}" "${new}" _replaced "${${content_var}}")
-    set(${content_var} "${_replaced}" PARENT_SCOPE)
+    file(STRINGS "${VEXA_JUCE_PATCHES_DIR}/series" series REGEX "^[^#]")
+    file(REMOVE_RECURSE "${into}")
+    foreach(name IN LISTS series)
+        set(patch "${VEXA_JUCE_PATCHES_DIR}/${name}")
+        if(NOT EXISTS "${patch}")
+            message(FATAL_ERROR "cmake/juce-patches/series names ${name}, which is not there")
+        endif()
+        vexa_juce_patch_files("${patch}" files)
+        if(NOT files)
+            message(FATAL_ERROR "cmake/juce-patches/${name} changes no file")
+        endif()
+        foreach(file IN LISTS files)
+            if(NOT EXISTS "${into}/${file}")
+                file(READ "${modules}/${file}" content)
+                file(WRITE "${into}/${file}" "${content}")
+            endif()
+            if(NOT CMAKE_SCRIPT_MODE_FILE)
+                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${modules}/${file}")
+            endif()
+        endforeach()
+        foreach(pass --dry-run --silent)
+            execute_process(
+                COMMAND "${VEXA_PATCH_PROGRAM}" -p1 --fuzz=0 --forward --no-backup-if-mismatch ${pass} -i "${patch}"
+                WORKING_DIRECTORY "${into}"
+                RESULT_VARIABLE result
+                OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
+            if(NOT result EQUAL 0)
+                message(FATAL_ERROR "cmake/juce-patches/${name} does not apply to the JUCE in ${modules}: a JUCE "
+                                    "whose code differs is not built with a change nobody tested on it.\n${output}")
+            endif()
+        endforeach()
+        if(CMAKE_SCRIPT_MODE_FILE)
+            message(STATUS "applies: ${name}")
+        else()
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+        endif()
+    endforeach()
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VEXA_JUCE_PATCHES_DIR}/series")
+        list(LENGTH series count)
+        message(STATUS "JUCE's sources changed by the ${count} patches of cmake/juce-patches/series")
+    endif()
+endfunction()
+
+# vexa_patched_juce_file(<file> <variable>): the content of a module file (relative to JUCE's modules folder) as
+# the series leaves it. The series is applied once per configuration.
+function(vexa_patched_juce_file file variable)
+    set(staged "${CMAKE_BINARY_DIR}/juce-patched")
+    get_property(applied GLOBAL PROPERTY VEXA_JUCE_PATCHES_APPLIED)
+    if(NOT applied)
+        vexa_apply_juce_patches("${JUCE_MODULES_DIR}" "${staged}")
+        set_property(GLOBAL PROPERTY VEXA_JUCE_PATCHES_APPLIED TRUE)
+    endif()
+    file(READ "${staged}/${file}" content)
+    set(${variable} "${content}" PARENT_SCOPE)
+endfunction()
+
+# vexa_swap_source(<list variable> <regex> <replacement> <what>): replaces the item of a source list that matches
+# <regex> (one of JUCE's unity files) with <replacement> (its changed copy). Stops when nothing matched: the build
+# would otherwise use JUCE's unchanged code without a word.
+function(vexa_swap_source list_variable regex replacement what)
+    set(before "${${list_variable}}")
+    set(after "${before}")
+    list(TRANSFORM after REPLACE "${regex}" "${replacement}")
+    if(after STREQUAL before)
+        message(FATAL_ERROR "${what}: no source matches ${regex}, so the changed copy would not be built")
+    endif()
+    set(${list_variable} "${after}" PARENT_SCOPE)
 endfunction()
 
 # Written only when different, so that configuring again rebuilds nothing.

@@ -1,5 +1,6 @@
 #include "X11Screen.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -61,14 +62,22 @@ std::vector<Window> childrenOf (Display* display, Window window)
     return result;
 }
 
+// The window's WM_NAME as text of any type: XFetchName returns only a Latin-1 name, and JUCE sets a UTF-8 one.
 juce::String nameOf (Display* display, Window window)
 {
-    char* name = nullptr;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
     juce::String result;
-    if (XFetchName (display, window, &name) != 0 && name != nullptr)
+    if (XGetWindowProperty (display, window, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &items,
+                            &after, &data)
+            == Success
+        && data != nullptr)
     {
-        result = juce::String::fromUTF8 (name);
-        XFree (name);
+        if (format == 8)
+            result = juce::String::fromUTF8 ((const char*) data, (int) items);
+        XFree (data);
     }
     return result;
 }

@@ -377,7 +377,8 @@ TEST_P (InArdour, LoadsAFactoryPresetFromItsPresetList)
     commands.addArray ({ "preset", preset, "cycles", "20", "params", "latency", reference.latency, "export",
                          exportFolder (*host), "preset", "close" });
     // Before the VST3 client deferred its restart request, Ardour hung here for good (see
-    // cmake/Vst3ClientPatch.cmake); a hang ends at the timeout with the stuck thread's stack.
+    // cmake/juce-patches/0001-vst3-restart-after-a-state-deferred.patch); a hang ends at the timeout with the
+    // stuck thread's stack.
     const auto exported = juce::File (exportFolder (*host)).getChildFile ("preset.wav");
     const auto outcome = host->runPastArdourFaults (commands, faults, ahead (exported, reference));
     ASSERT_TRUE (outcome.finished()) << outcome.describe();
