@@ -1,5 +1,7 @@
 #include "dsp/SectionShaperProcessor.h"
+
 #include "dsp/ParameterIds.h"
+#include "dsp/ParameterValue.h"
 
 #include <cmath>
 
@@ -12,17 +14,6 @@ namespace
 // chunks keeps that table small however large the oversampled block is. The result is the same.
 constexpr size_t chunkSamples = 1024;
 
-// The parameter's own value (an atomic), in its units: a host's automation sets it on the audio thread, and the
-// parameter tree's copy of it follows only when the parameter's listeners are told, on the message thread. The
-// same number as that copy, which is made the same way.
-// A host can send anything, and JUCE passes a NaN from automation straight into the value. A non-finite value
-// would stay in a ramp; replacing it by a fixed value would jump the level (an output at -20 dB would leap to
-// 0 dB), so it reads as the value in use.
-float rawValue (const juce::RangedAudioParameter* parameter, float inUse) noexcept
-{
-    const float value = parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : inUse;
-    return std::isfinite (value) ? value : inUse;
-}
 } // namespace
 
 SectionShaperProcessor::SectionShaperProcessor()
@@ -86,14 +77,16 @@ void SectionShaperProcessor::update()
 
     // Before the first update the settings in use are the defaults.
     ShaperSettings s = applied;
-    s.active = rawValue (raw.active, active ? 1.0f : 0.0f) != 0.0f;
-    s.type = static_cast<int> (juce::jlimit (-1.0f, 16.0f, rawValue (raw.type, (float) applied.type)));
-    s.gainDb = rawValue (raw.gain, applied.gainDb);
-    s.boost = static_cast<int> (juce::jlimit (0.0f, 4.0f, rawValue (raw.boost, (float) applied.boost)));
-    s.offset = rawValue (raw.offset, applied.offset);
-    s.mix = rawValue (raw.mix, applied.mix);
-    s.outputDb = rawValue (raw.output, applied.outputDb);
-    s.autoGainDb = rawValue (raw.autoGain, applied.autoGainDb);
+    // A non-finite value from a host would stay in a ramp; replacing it by a fixed value would jump the level (an
+    // output at -20 dB would leap to 0 dB), so it reads as the value in use.
+    s.active = plainValueOf (raw.active, active ? 1.0f : 0.0f) != 0.0f;
+    s.type = static_cast<int> (juce::jlimit (-1.0f, 16.0f, plainValueOf (raw.type, (float) applied.type)));
+    s.gainDb = plainValueOf (raw.gain, applied.gainDb);
+    s.boost = static_cast<int> (juce::jlimit (0.0f, 4.0f, plainValueOf (raw.boost, (float) applied.boost)));
+    s.offset = plainValueOf (raw.offset, applied.offset);
+    s.mix = plainValueOf (raw.mix, applied.mix);
+    s.outputDb = plainValueOf (raw.output, applied.outputDb);
+    s.autoGainDb = plainValueOf (raw.autoGain, applied.autoGainDb);
     apply (s);
 }
 

@@ -34,8 +34,9 @@ json loadObject (const juce::File& file)
 void rewrite (const juce::File& file, const json& object)
 {
     // The folder may have been removed since the file was created; writing the settings again is better
-    // than losing them.
-    file.getParentDirectory().createDirectory();
+    // than losing them. Where it cannot be (a file in its place), there is nothing to write to.
+    if (! file.getParentDirectory().createDirectory().wasOk())
+        return;
     // replaceWithText writes a temporary file beside the target and then moves it over the target.
     const auto text = object.dump (-1, ' ', false, json::error_handler_t::replace);
     file.replaceWithText (juce::String::fromUTF8 (text.c_str()));

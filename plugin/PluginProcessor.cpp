@@ -186,7 +186,7 @@ void ThisPluginAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer) n
 
     juce::dsp::AudioBlock<float> baseBlock (buffer);
 
-    const float oversampling = plainValue (*oversamplingParameter);
+    const float oversampling = th::plainValueOf (oversamplingParameter, 0.0f);
     const int lastIndex = oversamplers.size();
     oversamplers.select (
         oversampling >= 0.0f && oversampling <= (float) lastIndex ? static_cast<int> (oversampling) : 0);

@@ -6,6 +6,7 @@
 #include "dsp/LevelMeterSource.h"
 #include "dsp/MeterFeed.h"
 #include "dsp/OversamplerBank.h"
+#include "dsp/ParameterValue.h"
 #include "dsp/SectionShaperProcessor.h"
 #include "plugin/Parameters.h"
 
@@ -61,7 +62,7 @@ public:
     std::array<LevelMeterSource, 2> outputMeters { LevelMeterSource (0), LevelMeterSource (1) };
     /** Whether the "active" parameter switches the shaper on (any value but 0): what the editor's sections
         follow with their active look. Message thread, polled. */
-    bool isShaperActive() const noexcept { return plainValue (*activeParameter) != 0.0f; }
+    bool isShaperActive() const noexcept { return th::plainValueOf (activeParameter, 1.0f) != 0.0f; }
 
     /** The meters and the switch, for the level-meter display. */
     th::MeterFeed meterFeed() const
@@ -110,12 +111,6 @@ private:
     void timerCallback() override;
 
     std::atomic<int> latencyNow { 0 };
-    // The parameters' own values, which a host's automation sets on the audio thread (the parameter tree's copies
-    // follow on the message thread).
-    static float plainValue (const juce::RangedAudioParameter& parameter) noexcept
-    {
-        return parameter.convertFrom0to1 (parameter.getValue());
-    }
     juce::RangedAudioParameter* oversamplingParameter = nullptr;
     juce::RangedAudioParameter* activeParameter = nullptr;
     int preparedBlockSize = 0;

@@ -4,12 +4,12 @@
 // Debian's arm64 lv2apply runs its LV2, and its Debian package is an arm64 one. Without an ARM build these skip,
 // unless VEXA_REQUIRE_ARM64_BUILD is set (CI sets it), in which case they fail.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
-#include "Signals.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
-#include "host/HostedTestHelpers.h"
+#include "support/AudioFiles.h"
+#include "support/HostedTestHelpers.h"
+#include "support/RunTool.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

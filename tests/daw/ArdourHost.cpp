@@ -1,7 +1,7 @@
 #include "daw/ArdourHost.h"
 
-#include "AudioFiles.h"
-#include "RunTool.h"
+#include "support/AudioFiles.h"
+#include "support/RunTool.h"
 
 #include <regex>
 

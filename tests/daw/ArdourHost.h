@@ -5,7 +5,7 @@
 // so that when Ardour dies the test knows where: in its own export code (a fault of Ardour 7.3 that shows
 // without any plug-in of ours) or anywhere else.
 
-#include "BackgroundProcess.h"
+#include "support/BackgroundProcess.h"
 
 #include <juce_core/juce_core.h>
 

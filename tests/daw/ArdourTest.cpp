@@ -2,13 +2,13 @@
 // settings the host sets, saves and reopens the session, loads factory presets from its preset list, and goes
 // through many session cycles. Each render must equal vexa-render's on the same file and settings.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
 #include "common/DefaultSignal.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
 #include "daw/ArdourHost.h"
 #include "plugin/Parameters.h"
+#include "support/AudioFiles.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // mixer's processor box as a user opens it, the first time in the process, looked at as the screen shows it,
 // and dragged; the drag must reach Ardour's own control for the parameter, which Ardour then saves.
 
-#include "RunTool.h"
-#include "X11Screen.h"
 #include "daw/ArdourHost.h"
-#include "editor/ReferenceImages.h"
-#include "widgets/Render.h"
+#include "support/ReferenceImages.h"
+#include "support/Render.h"
+#include "support/RunTool.h"
+#include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "daw/AudacityHost.h"
 
-#include "RunTool.h"
+#include "support/RunTool.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -4,12 +4,12 @@
 // parameters given in the command and the settings it keeps): settings other than the defaults reach it through
 // a copy of the bundle whose Turtle declares them as the defaults, the binary unchanged.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
-#include "Signals.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
 #include "daw/AudacityHost.h"
+#include "support/AudioFiles.h"
+#include "support/RunTool.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

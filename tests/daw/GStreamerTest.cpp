@@ -4,9 +4,9 @@
 // vexa-render does, for the stereo plug-in on a stereo file and the mono one on a mono file. GStreamer does not
 // compensate the latency: without oversampling there is none.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
-#include "Signals.h"
+#include "support/AudioFiles.h"
+#include "support/RunTool.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The LV2 in jalv, lilv's reference host, as its console runs it on a JACK server (dummy backend): it lists the
 // factory presets, a "set" on its console changes the sound, and it shows the values it set.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
 #include "common/FactoryPresets.h"
+#include "support/AudioFiles.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // suil's idle calls run it. On an X server of the test's own (no window manager), with JACK's dummy
 // backend, the test looks at what the screen shows, drags a dial with the mouse and closes the host's window.
 
-#include "BackgroundProcess.h"
-#include "RunTool.h"
-#include "X11Screen.h"
-#include "editor/ReferenceImages.h"
-#include "widgets/Render.h"
+#include "support/BackgroundProcess.h"
+#include "support/ReferenceImages.h"
+#include "support/Render.h"
+#include "support/RunTool.h"
+#include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
 

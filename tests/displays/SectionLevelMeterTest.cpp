@@ -1,6 +1,6 @@
 #include "displays/SectionLevelMeter.h"
 #include "plugin/PluginProcessor.h"
-#include "widgets/Render.h"
+#include "support/Render.h"
 
 #include <gtest/gtest.h>
 

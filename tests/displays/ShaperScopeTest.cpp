@@ -1,7 +1,7 @@
 #include "displays/ShaperScope.h"
 #include "dsp/ShaperCurves.h"
-#include "plugin/ProcessorFixture.h"
-#include "widgets/Render.h"
+#include "support/ProcessorFixture.h"
+#include "support/Render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "dsp/SectionShaperProcessor.h"
-#include "ShaperReference.h"
-#include "Signals.h"
+#include "support/ShaperReference.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // right kind, with the parameter's text as its value, and settable through its value interface as one undo step.
 // Built into the Windows test program too, where it runs on Windows (Wine) itself.
 
-#include "editor/ScreenWindow.h"
+#include "support/ScreenWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // plug-in does not use going on to the host. Keys are delivered as the host's window system delivers them, to
 // the window's peer.
 
-#include "editor/ScreenWindow.h"
+#include "support/ScreenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +168,11 @@ TEST (Keyboard, ButtonsAndComboBoxesTakeSpaceReturnAndTheArrows)
 
     for (const auto key : { (int) juce::KeyPress::spaceKey, (int) juce::KeyPress::returnKey })
     {
-        EXPECT_TRUE (w.press (juce::KeyPress (key)));
+        EXPECT_TRUE (w.press (juce::KeyPress (key)))
+            << key << ", focused: " << focusedTitle (w) << ", peer focused "
+            << w.editor->getPeer()->isFocused() << " boost has focus " << boost.hasKeyboardFocus (false)
+            << " popup " << boost.isPopupActive() << " modal "
+            << juce::Component::getNumCurrentlyModalComponents();
         // The open list is modal: the window system's keys go to it. Down to the next choice, Return to take it
         // (were they to reach the box instead, Return would leave the list open).
         ASSERT_TRUE (w.waitFor (

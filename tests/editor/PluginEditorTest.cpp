@@ -158,13 +158,13 @@ TEST (PluginEditor, SettingsFilesFromAnywhereOpenSaneAndCloseQuietly)
     struct Case
     {
         const char* what;
-        juce::String content;
+        std::string content; // bytes, not text: a file from anywhere need not be UTF-8
         bool keepsMembers;
     };
     const Case cases[] = {
         { "garbage", "\x01\x02 not json \xff", false },
-        { "huge", juce::String::repeatedString ("{\"a\":1},", 300000), false },
-        { "deep nesting", juce::String::repeatedString ("[", 200000), false },
+        { "huge", juce::String::repeatedString ("{\"a\":1},", 300000).toStdString(), false },
+        { "deep nesting", juce::String::repeatedString ("[", 200000).toStdString(), false },
         { "scale as text", R"({"keep":"me","uiScale":"1.5"})", true },
         { "scale as array", R"({"keep":"me","uiScale":[1.2]})", true },
         { "scale as object", R"({"keep":"me","uiScale":{"v":2}})", true },
@@ -175,7 +175,7 @@ TEST (PluginEditor, SettingsFilesFromAnywhereOpenSaneAndCloseQuietly)
     for (const auto& c : cases)
     {
         file.getParentDirectory().createDirectory();
-        file.replaceWithText (c.content);
+        file.replaceWithData (c.content.data(), c.content.size());
         ThisPluginAudioProcessor p;
         {
             auto editor = open (p);

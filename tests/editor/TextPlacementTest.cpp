@@ -2,8 +2,8 @@
 // points JUCE's font search at an empty folder for this suite): every text must come from the embedded face and
 // sit where a vertically centred line of Arial-metric text sits in its box, at any scale.
 
-#include "editor/Window.h"
-#include "widgets/Render.h"
+#include "support/Render.h"
+#include "support/Window.h"
 #include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>

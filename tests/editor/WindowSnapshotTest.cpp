@@ -5,9 +5,9 @@
 //     VEXA_UPDATE_REFERENCE_IMAGES=1 ctest --test-dir build -R WindowSnapshot
 // which writes tests/editor/reference/*.png instead of comparing.
 
-#include "editor/ScreenWindow.h"
-#include "editor/Window.h"
-#include "widgets/Render.h"
+#include "support/Render.h"
+#include "support/ScreenWindow.h"
+#include "support/Window.h"
 
 #include <gtest/gtest.h>
 

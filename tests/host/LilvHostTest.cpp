@@ -3,13 +3,13 @@
 // its latency port, renders audio that the VST3 must match bit for bit, applies presets and moves states through
 // lilv's state API, and frees it again, many times over.
 
-#include "host/LilvHost.h"
+#include "support/LilvHost.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
-#include "host/HostedTestHelpers.h"
 #include "hosting/HostedVexa.h"
 #include "plugin/ParameterDefs.h"
 #include "plugin/Parameters.h"
+#include "support/HostedTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

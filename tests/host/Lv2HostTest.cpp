@@ -2,8 +2,8 @@
 // with the VST3 module: the same parameters, as control ports, and the same audio.
 
 #include "common/BareDisplay.h"
-#include "host/HostedTestHelpers.h"
 #include "plugin/Parameters.h"
+#include "support/HostedTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-// The LV2's window in a host that is not JUCE's (tests/host/PlainLv2Host.cpp): on an X server of its own, the
+// The LV2's window in a host that is not JUCE's (tests/support/PlainLv2Host.cpp): on an X server of its own, the
 // window opens painted, takes the size the host asks for, and opens and closes 20 times in one process without
 // leaving files, threads or memory behind; JUCE goes when the plug-in goes.
 
-#include "PlainHostCapture.h"
-#include "RunTool.h"
-#include "X11Screen.h"
-#include "editor/ReferenceImages.h"
+#include "support/PlainHostCapture.h"
+#include "support/ReferenceImages.h"
+#include "support/RunTool.h"
+#include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-// The VST3's window in a host that is not JUCE's (tests/host/PlainVst3Host.cpp): the plug-in's events come only
+// The VST3's window in a host that is not JUCE's (tests/support/PlainVst3Host.cpp): the plug-in's events come only
 // through the host's own run loop, and the host closes the window and releases the plug-in in the orders real
 // hosts use, then unloads the module. Each run has an X server of its own with no window manager and nothing
 // made on it before the plug-in opens its window, as on a bare display. The run loop drops registrations one per
 // unregister call, as the VST3 SDK's own (a handler registered twice needs two calls; what is left is released
 // when the host exits, into the unloaded module), or all of a handler's at once, as other hosts do.
 
-#include "PlainHostCapture.h"
-#include "RunTool.h"
-#include "X11Screen.h"
-#include "editor/ReferenceImages.h"
-#include "widgets/Render.h"
+#include "support/PlainHostCapture.h"
+#include "support/ReferenceImages.h"
+#include "support/Render.h"
+#include "support/RunTool.h"
+#include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
 

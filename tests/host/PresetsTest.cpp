@@ -4,9 +4,9 @@
 
 #include "common/DefaultSignal.h"
 #include "common/FactoryPresets.h"
-#include "host/HostedTestHelpers.h"
 #include "hosting/VstPresetFile.h"
 #include "plugin/Parameters.h"
+#include "support/HostedTestHelpers.h"
 
 #include <gtest/gtest.h>
 

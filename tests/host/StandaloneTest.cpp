@@ -1,9 +1,9 @@
 // The standalone application as a user starts it: on a display, with no audio device, its window appears, and a
 // close request from the window system ends it cleanly.
 
-#include "BackgroundProcess.h"
-#include "RunTool.h"
-#include "X11Screen.h"
+#include "support/BackgroundProcess.h"
+#include "support/RunTool.h"
+#include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
 

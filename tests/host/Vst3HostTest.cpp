@@ -1,8 +1,8 @@
 // What a DAW sees of the built VST3 module, loaded through JUCE's own VST3 hosting.
 
-#include "ShaperReference.h"
-#include "Signals.h"
-#include "host/HostedTestHelpers.h"
+#include "support/HostedTestHelpers.h"
+#include "support/ShaperReference.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>

@@ -2,9 +2,9 @@
 // staged plug-ins from there, the Debian package `cpack` makes, and scripts/setup's own install and uninstall
 // in a scratch home.
 
-#include "RunTool.h"
 #include "common/FactoryPresets.h"
 #include "hosting/HostedVexa.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // What a careless or hostile host can do to the processor: odd rates and block sizes, NaN and infinity in the
 // audio, state blobs from anywhere. Nothing may crash, hang or leave the output broken.
 
-#include "plugin/ProcessorFixture.h"
 #include "plugin/StateBlob.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

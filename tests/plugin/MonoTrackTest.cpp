@@ -1,6 +1,6 @@
 // A mono track: the processor in its mono-in layouts runs the stereo chain's arithmetic on one channel.
 
-#include "plugin/ProcessorFixture.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ShaperReference.h"
-#include "plugin/ProcessorFixture.h"
+#include "support/ProcessorFixture.h"
+#include "support/ShaperReference.h"
 
 #include <gtest/gtest.h>
 

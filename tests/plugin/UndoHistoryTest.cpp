@@ -1,4 +1,4 @@
-#include "plugin/ProcessorFixture.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-// What the audio thread does from the host's call on, in each format: the plain hosts (tests/host/PlainLv2Host.cpp
-// on lilv, tests/host/PlainVst3Host.cpp on the VST3 SDK's interfaces) run the plug-in on an audio thread of
+// What the audio thread does from the host's call on, in each format: the plain hosts (tests/support/PlainLv2Host.cpp
+// on lilv, tests/support/PlainVst3Host.cpp on the VST3 SDK's interfaces) run the plug-in on an audio thread of
 // their own while a host would automate it: every parameter moves on every block, the type and the oversampling
 // switch (the host is told of the new latency), the window is closed, or opened, dragged and closed again and
 // again, and (VST3) the state is loaded from the message thread. tests/realtime/AudioThreadCounter.c, preloaded,
 // counts what the thread does inside run() and process(): nothing may allocate, free, lock, signal, write, reach
 // the kernel or sleep there.
 
-#include "RunTool.h"
-#include "X11Screen.h"
+#include "support/RunTool.h"
+#include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +110,17 @@ TEST_P (AudioThread, NeverAllocatesLocksWritesOrSleepsInsideTheHostsCall)
     if (output.contains ("latency restarts"))
     {
         // The host is still told of each new latency, from the message thread.
-        EXPECT_GT (output.fromFirstOccurrenceOf ("latency restarts ", false, false).getIntValue(), 0)
-            << output;
+        const auto restarts = output.fromFirstOccurrenceOf ("latency restarts ", false, false);
+        EXPECT_GT (restarts.getIntValue(), 0) << output;
+        // JUCE's VST3 client on Linux runs a message thread of its own while no window of it is open, and its
+        // restart requests come from there: the VST3 rules ask for the host's UI thread (JUCE's own hosting
+        // asserts it, and copes). Hosts take it (the render and latency tests in Ardour pass); this pins where
+        // they come from, so that a change in JUCE is seen.
+        const int fromAnotherThread = restarts.fromFirstOccurrenceOf (", ", false, false).getIntValue();
+        if (juce::String (what).contains ("window_closed"))
+        {
+            EXPECT_EQ (fromAnotherThread, restarts.getIntValue()) << output;
+        }
         EXPECT_TRUE (output.contains ("unloading: 0 handlers, 0 timers")) << output;
     }
     // The same run is a host playing automation with the window open: the window must write nothing back (a

@@ -1,7 +1,7 @@
 // processBlock must not allocate, free or take a lock. This executable replaces the C allocator's entry points
 // and pthread_mutex_lock with counting wrappers that are armed only around processBlock on this thread.
 
-#include "plugin/ProcessorFixture.h"
+#include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "MessagePump.h"
 #include "plugin/PluginProcessor.h"
 #include "sections/HeaderZylarD.h"
 #include "sections/MakerLinks.h"
-#include "widgets/Render.h"
+#include "support/MessagePump.h"
+#include "support/Render.h"
 
 #include <gtest/gtest.h>
 

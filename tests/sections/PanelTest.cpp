@@ -1,5 +1,5 @@
 #include "sections/Panel.h"
-#include "widgets/Render.h"
+#include "support/Render.h"
 
 #include <gtest/gtest.h>
 

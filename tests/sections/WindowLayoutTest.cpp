@@ -1,6 +1,6 @@
-#include "MessagePump.h"
-#include "editor/Window.h"
-#include "widgets/Render.h"
+#include "support/MessagePump.h"
+#include "support/Render.h"
+#include "support/Window.h"
 
 #include <gtest/gtest.h>
 

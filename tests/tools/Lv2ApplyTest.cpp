@@ -4,10 +4,10 @@
 // compensate the latency, and it runs the plug-in one frame at a time: the reference renders with blocks of one
 // too, and the comparison is shifted by the latency the LV2 reports.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
-#include "Signals.h"
 #include "common/ParameterText.h"
+#include "support/AudioFiles.h"
+#include "support/RunTool.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // figure the chain gives today, so a change that makes the sound worse fails here. A missing table or row fails
 // too.
 
-#include "RunTool.h"
 #include "common/FactoryPresets.h"
 #include "measure/Plot.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,12 +1,12 @@
 // The render tool as a user runs it: a child process with arguments, an exit code, a file and a summary.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
-#include "ShaperReference.h"
-#include "Signals.h"
 #include "common/DefaultSignal.h"
 #include "common/FactoryPresets.h"
 #include "common/ParameterText.h"
+#include "support/AudioFiles.h"
+#include "support/RunTool.h"
+#include "support/ShaperReference.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tests' own way of running a child process (test::runCommand): what the tool and host tests conclude from a
 // child's exit status and output is only as good as this.
 
-#include "RunTool.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The snapshot tool as a user runs it: a PNG of the window at the asked scale.
 
-#include "RunTool.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 // The three tools read their command lines one way: the same help layout, the same one-line error and exit
 // status 2 for a bad argument.
 
-#include "RunTool.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,8 +1,8 @@
-#include "MessagePump.h"
 #include "plugin/PluginProcessor.h"
+#include "support/MessagePump.h"
+#include "support/Render.h"
 #include "widgets/HeaderButtons.h"
 #include "widgets/IconPaths.h"
-#include "widgets/Render.h"
 #include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>

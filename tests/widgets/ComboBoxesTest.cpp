@@ -1,7 +1,7 @@
-#include "MessagePump.h"
 #include "plugin/PluginProcessor.h"
+#include "support/MessagePump.h"
+#include "support/Render.h"
 #include "widgets/ComboBoxCPreNext.h"
-#include "widgets/Render.h"
 #include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "widgets/DialE.h"
-#include "MessagePump.h"
-#include "plugin/ProcessorFixture.h"
+#include "support/MessagePump.h"
+#include "support/ProcessorFixture.h"
+#include "support/Render.h"
 #include "widgets/HeaderButtons.h"
-#include "widgets/Render.h"
 #include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "support/Render.h"
 #include "widgets/HintBox.h"
 #include "widgets/HintRegistry.h"
 #include "widgets/Labels.h"
-#include "widgets/Render.h"
 #include "widgets/TextInk.h"
 
 #include <gtest/gtest.h>

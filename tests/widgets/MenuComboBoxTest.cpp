@@ -1,5 +1,5 @@
 #include "widgets/MenuComboBox.h"
-#include "widgets/Render.h"
+#include "support/Render.h"
 
 #include <gtest/gtest.h>
 

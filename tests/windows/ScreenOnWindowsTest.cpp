@@ -3,11 +3,11 @@
 // its first frame and then never again (no vertical-blank pacing, as under Wine) passes every component
 // snapshot and fails here.
 
-#include "MessagePump.h"
-#include "editor/ReferenceImages.h"
-#include "editor/Window.h"
-#include "widgets/Render.h"
-#include "windows/WindowPixels.h"
+#include "support/MessagePump.h"
+#include "support/ReferenceImages.h"
+#include "support/Render.h"
+#include "support/Window.h"
+#include "support/WindowPixels.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // on both systems, so everything but text must match exactly. Text differs a little: the embedded face's glyph
 // outlines come through GDI here (MinGW builds of JUCE have no DirectWrite) and through FreeType on Linux.
 
-#include "MessagePump.h"
-#include "editor/ReferenceImages.h"
-#include "editor/Window.h"
-#include "widgets/Render.h"
+#include "support/MessagePump.h"
+#include "support/ReferenceImages.h"
+#include "support/Render.h"
+#include "support/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // What the tests of the Windows build (scripts/build-windows) share: where its files are, running its programs
 // under Wine in a prefix of the tests' own, and comparing what they make with the Linux build's.
 
-#include "AudioFiles.h"
-#include "RunTool.h"
-#include "host/HostedTestHelpers.h"
+#include "support/AudioFiles.h"
+#include "support/HostedTestHelpers.h"
+#include "support/RunTool.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // VEXA_REQUIRE_WINDOWS_BUILD is set (CI sets it), in which case they fail.
 
 #include "common/FactoryPresets.h"
-#include "editor/ReferenceImages.h"
-#include "host/PlainHostCapture.h"
+#include "support/PlainHostCapture.h"
+#include "support/ReferenceImages.h"
 #include "windows/WineHost.h"
 
 #include <gtest/gtest.h>
@@ -333,7 +333,7 @@ TEST_F (OnWindows, TheWindowOnTheScreenRepaintsAfterEveryChange)
     EXPECT_TRUE (allTestsPassed (run.output)) << run.output;
 }
 
-// Our own VST3 host on the SDK's interfaces alone (tests/host/PlainVst3Host.cpp), built for Windows: the view in a
+// Our own VST3 host on the SDK's interfaces alone (tests/support/PlainVst3Host.cpp), built for Windows: the view in a
 // Win32 window of its own, its events through the host's own message loop, as in a Windows DAW.
 TEST_F (OnWindows, AHostNotBuiltOnJuceShowsTheWindowAndTakesADrag)
 {

@@ -3,7 +3,7 @@
 // The plug-in's window on the screen, as a host shows it: keyboard focus and the accessibility tree exist only
 // for a window that is on the desktop.
 
-#include "editor/Window.h"
+#include "support/Window.h"
 
 #if JUCE_LINUX
 #include "common/BareDisplay.h"
@@ -13,6 +13,16 @@
 
 namespace test
 {
+/** Lets JUCE handle every window-system event that has reached it so far (Linux; elsewhere nothing to do); false
+    when some are still waiting after five seconds. */
+#if JUCE_LINUX
+bool handleQueuedWindowEvents (juce::Component& window);
+#else
+inline bool handleQueuedWindowEvents (juce::Component&)
+{
+    return true;
+}
+#endif
 
 /** Before JUCE opens the display: on Linux it needs the atoms a window manager makes (the tests run on a bare
     display), and it looks them up when it opens it. */
@@ -43,11 +53,17 @@ struct ScreenWindow : DisplayReady, Window
                 return peer != nullptr && peer->isFocused() && editor->hasKeyboardFocus (true);
             },
             5000);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        handleQueuedWindowEvents();
         editor->grabKeyboardFocus();
     }
 
     ~ScreenWindow() { editor->removeFromDesktop(); }
+
+    /** Lets JUCE handle every window-system event that has reached it so far (see WindowEvents.cpp). */
+    void handleQueuedWindowEvents()
+    {
+        EXPECT_TRUE (test::handleQueuedWindowEvents (*editor)) << "JUCE left window events unhandled";
+    }
 
     /** A key pressed in the window, as the host's window system delivers it: to the focused control, then up
         through its parents, then JUCE's Tab handling. True when something used it. */

@@ -3,7 +3,7 @@
 // A virtual X display of a test's own and what a user does on it: find a host's window, look at what the screen
 // shows in it, drag the mouse, close the window as a window manager would.
 
-#include "BackgroundProcess.h"
+#include "support/BackgroundProcess.h"
 
 #include <juce_graphics/juce_graphics.h>
 

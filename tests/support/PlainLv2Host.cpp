@@ -29,7 +29,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 
-#include "realtime/AudioThreadCounts.h"
+#include "support/AudioThreadCounts.h"
 
 #include <algorithm>
 #include <atomic>

@@ -49,7 +49,7 @@
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #ifdef _WIN32
-#include "windows/WindowPixels.h"
+#include "support/WindowPixels.h"
 #else
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -57,7 +57,7 @@
 #include <dlfcn.h>
 #include <poll.h>
 
-#include "realtime/AudioThreadCounts.h"
+#include "support/AudioThreadCounts.h"
 #endif
 
 #include <algorithm>
@@ -333,7 +333,11 @@ public:
     tresult PLUGIN_API restartComponent (int32 flags) override
     {
         if ((flags & Vst::kLatencyChanged) != 0)
+        {
             ++latencyRestarts;
+            if (std::this_thread::get_id() != hostThread)
+                ++latencyRestartsFromAnotherThread;
+        }
         return kResultOk;
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -349,6 +353,9 @@ public:
     HOST_REFCOUNT
 
     std::atomic<int> latencyRestarts { 0 };
+    // The VST3 rules ask for restarts on the host's UI thread (this host's main thread, which makes the handler).
+    std::atomic<int> latencyRestartsFromAnotherThread { 0 };
+    const std::thread::id hostThread = std::this_thread::get_id();
 
 private:
     int instance;
@@ -845,7 +852,9 @@ int runAudio (Instance& instance, bool withWindow)
     processor->release();
 
     std::printf ("window opened %d times\n", opened);
-    std::printf ("latency restarts %d\n", instance.handler.latencyRestarts.load());
+    std::printf ("latency restarts %d, %d of them from another thread\n",
+                 instance.handler.latencyRestarts.load(),
+                 instance.handler.latencyRestartsFromAnotherThread.load());
     counts.print (calls);
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Signals.h"
 #include "plugin/PluginProcessor.h"
+#include "support/Signals.h"
 
 namespace test
 {

@@ -1,4 +1,4 @@
-#include "X11Screen.h"
+#include "support/X11Screen.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -70,8 +70,8 @@ juce::String nameOf (Display* display, Window window)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     juce::String result;
-    if (XGetWindowProperty (display, window, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &items,
-                            &after, &data)
+    if (XGetWindowProperty (display, window, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
+                            &items, &after, &data)
             == Success
         && data != nullptr)
     {
