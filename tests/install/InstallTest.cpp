@@ -265,6 +265,10 @@ TEST (Setup, UninstallRemovesExactlyWhatSetupInstalled)
     home.getChildFile (".lv2/other.lv2").createDirectory();
     home.getChildFile (".lv2/other.lv2/manifest.ttl").replaceWithText ("another bundle");
     home.getChildFile (".config/app/settings").create();
+    // The home is shared with an ARM board, whose setup put its binary into the same bundle.
+    const auto armBinary = home.getChildFile (".vst3/zyl Vexa.vst3/Contents/aarch64-linux/zyl Vexa.so");
+    armBinary.getParentDirectory().createDirectory();
+    armBinary.replaceWithText ("the ARM board's build");
     const auto before = tree (home);
 
     const auto environment = juce::StringArray { "env", "HOME=" + home.getFullPathName(),
@@ -275,6 +279,7 @@ TEST (Setup, UninstallRemovesExactlyWhatSetupInstalled)
     const auto installed = run (setup);
     ASSERT_EQ (installed.exitCode, 0) << installed.output;
     EXPECT_TRUE (home.getChildFile (".vst3/zyl Vexa.vst3/Contents/x86_64-linux/zyl Vexa.so").existsAsFile());
+    EXPECT_EQ (armBinary.loadFileAsString(), "the ARM board's build") << "the other machine's binary stays";
     EXPECT_TRUE (home.getChildFile (".lv2/zyl Vexa.lv2/manifest.ttl").existsAsFile());
     EXPECT_TRUE (home.getChildFile (".vst3/presets/Zylar/zyl Vexa/Tape Glue.vstpreset").existsAsFile());
 
