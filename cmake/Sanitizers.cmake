@@ -12,7 +12,8 @@ endif()
 # The sanitizer builds keep JUCE's and our assertions (jassert): the release configuration compiles them out, and
 # with them checks such as JUCE's own that a VST3 view's run-loop registrations are gone when it is destroyed.
 # A failed assertion is logged ("JUCE Assertion failure in <file>:<line>"), and the tests fail on it
-# (tests/TestMain.cpp; CTest reads the plug-in modules' and child processes' output for it).
+# (tests/support/TestMain.cpp; CTest reads the test's output for it, where a plug-in module loaded into the test's
+# process writes its own).
 if(VEXA_SANITIZE)
     add_compile_definitions(JUCE_LOG_ASSERTIONS=1)
 endif()
