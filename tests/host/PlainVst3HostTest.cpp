@@ -37,6 +37,8 @@ TEST_P (PlainVst3Host, PaintsTakesADragAndLeavesNothingRegisteredWhenUnloaded)
         60000);
     // 0: closed and unloaded with nothing left in the host's run loop; 3: something was; a signal: a crash.
     EXPECT_EQ (run.exitCode, 0) << run.output;
+    // The sanitizer builds log the plug-in's failed assertions into the host's output.
+    EXPECT_FALSE (run.output.contains ("JUCE Assertion failure")) << run.output;
     EXPECT_TRUE (run.output.contains ("unloading: 0 handlers, 0 timers")) << run.output;
     const juce::String scenario (std::get<0> (GetParam()));
     if (scenario == "frame-first" || scenario == "removed-first")
@@ -95,5 +97,6 @@ TEST (PlainVst3Host, ARefusedLayoutLeavesTheOneTheHostKnows)
                                          module.getFullPathName(), "refused-layout", "-" },
                                        60000);
     EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_FALSE (run.output.contains ("JUCE Assertion failure")) << run.output;
     EXPECT_TRUE (run.output.contains ("proposal refused; after refusal: in 2 out 2")) << run.output;
 }
