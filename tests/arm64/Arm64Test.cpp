@@ -10,6 +10,7 @@
 #include "support/HostedTestHelpers.h"
 #include "support/RunTool.h"
 #include "support/Signals.h"
+#include "support/ToolOutput.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -87,14 +88,6 @@ void expectSameAudio (const juce::File& here, const juce::File& onArm, const juc
     EXPECT_TRUE (host::identical (a, b)) << what << ": largest difference " << largestDifference (a, b);
 }
 
-juce::String lineStarting (const juce::String& output, const juce::String& start)
-{
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.trimStart().startsWith (start))
-            return line.trim();
-    return {};
-}
-
 // What `readelf -h` says of a file: its class and machine.
 juce::String elfHeader (const juce::File& file)
 {
@@ -144,11 +137,7 @@ TEST (Arm64Render, IsThisMachinesRenderSampleForSample)
     Folder folder;
     const auto monoInput = folder.path ("mono.wav");
     const auto tones = test::twoTones (24000);
-    ASSERT_TRUE (
-        test::writeWav (juce::File (monoInput),
-                        juce::AudioBuffer<float> (const_cast<float**> (tones.getArrayOfReadPointers()), 1,
-                                                  tones.getNumSamples()),
-                        48000.0, 32));
+    ASSERT_TRUE (test::writeWav (juce::File (monoInput), test::firstChannelOf (tones), 48000.0, 32));
 
     struct Case
     {
@@ -196,11 +185,7 @@ TEST (Arm64Render, IsThisMachinesRenderSampleForSample)
 
         // The host sees the same plug-in: its settings and its latency.
         for (const auto* line : { "latency:", "track:", "Type ", "Gain ", "Oversampling " })
-        {
-            const auto expected = lineStarting (hereRun.output, line);
-            ASSERT_TRUE (expected.isNotEmpty()) << c.what << ": no '" << line << "' in " << hereRun.output;
-            EXPECT_EQ (lineStarting (armRun.output, line), expected) << c.what;
-        }
+            test::expectSameLine (hereRun.output, armRun.output, line, c.what);
         expectSameAudio (here, onArm, c.what);
     }
 }
@@ -318,11 +303,7 @@ TEST (Arm64Lv2Host, DebiansArm64Lv2applyRendersAsVexaRenderDoes)
     const auto tones = test::twoTones (6000);
     const auto stereoIn = folder.path ("in.wav"), monoIn = folder.path ("in-mono.wav");
     ASSERT_TRUE (test::writeWav (juce::File (stereoIn), tones, 48000.0, 32));
-    ASSERT_TRUE (
-        test::writeWav (juce::File (monoIn),
-                        juce::AudioBuffer<float> (const_cast<float**> (tones.getArrayOfReadPointers()), 1,
-                                                  tones.getNumSamples()),
-                        48000.0, 32));
+    ASSERT_TRUE (test::writeWav (juce::File (monoIn), test::firstChannelOf (tones), 48000.0, 32));
 
     struct Case
     {

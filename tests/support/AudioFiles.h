@@ -24,6 +24,14 @@ inline juce::AudioBuffer<float> readAudioFile (const juce::File& file, double* s
     return audio;
 }
 
+/** The first channel of `audio`, alone: a mono track's input made from a stereo signal. */
+inline juce::AudioBuffer<float> firstChannelOf (const juce::AudioBuffer<float>& audio)
+{
+    juce::AudioBuffer<float> first (1, audio.getNumSamples());
+    first.copyFrom (0, 0, audio, 0, 0, audio.getNumSamples());
+    return first;
+}
+
 /** Writes `audio` as a WAV file (replacing any file there); false when it cannot. */
 inline bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
                       int bitsPerSample)

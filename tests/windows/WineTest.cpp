@@ -7,6 +7,7 @@
 #include "common/FactoryPresets.h"
 #include "support/PlainHostCapture.h"
 #include "support/ReferenceImages.h"
+#include "support/ToolOutput.h"
 #include "windows/WineHost.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,8 @@
 namespace
 {
 using namespace wine;
+using test::expectSameLine;
 using test::Folder;
-
-juce::String lineStarting (const juce::String& output, const juce::String& start)
-{
-    for (const auto& line : juce::StringArray::fromLines (output))
-        if (line.trimStart().startsWith (start))
-            return line.trim();
-    return {};
-}
-
-// A line of the render tool's summary (a setting as the host shows it, the latency) reads the same on both.
-void expectSameLine (const juce::String& linuxOutput, const juce::String& windowsOutput,
-                     const juce::String& start, const juce::String& what)
-{
-    const auto expected = lineStarting (linuxOutput, start);
-    ASSERT_TRUE (expected.isNotEmpty()) << what << ": no line '" << start << "' in " << linuxOutput;
-    EXPECT_EQ (lineStarting (windowsOutput, start), expected) << what;
-}
 } // namespace
 
 TEST (WindowsBuild, TheVst3IsA64BitWindowsModuleThatNeedsNoMinGwDlls)
