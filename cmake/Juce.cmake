@@ -1,7 +1,8 @@
 # JUCE, compiled once per configuration and shared by every target (cmake/AddJuceLibrary.cmake), with our
-# changes to its window code (cmake/JuceGuiPatch.cmake).
+# changes to its window code (cmake/JuceGuiPatch.cmake) and its audio devices (cmake/JuceAudioDevicesPatch.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/AddJuceLibrary.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/JuceGuiPatch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/JuceAudioDevicesPatch.cmake)
 
 # JUCE as the plug-in uses it: processors, DSP, GUI and the standalone host's audio devices.
 # No audio file codecs are needed inside the plug-in.

@@ -14,6 +14,14 @@
  * sleep, sched_yield). What it does not: calls made inside the C library itself (they do not go through these
  * entry points), inline system calls, and page faults.
  *
+ * A program that cannot arm its own audio thread (the standalone application, whose audio thread is JUCE's) is
+ * counted by the thread's name: with VEXA_AUDIO_THREAD_NAME set, the thread that gives itself that name (JUCE's
+ * ALSA thread is "JUCE ALSA") is counted between its calls into the sound device (the ALSA library's snd_pcm_*
+ * reads, writes and waits, which are the device's own business), from the first of those calls on. What it did
+ * between two device calls is added to the counts when it makes the next one, so that the thread's start and its
+ * exit (after its last device call) are not counted. At exit the counter prints the line hosts print, "audio
+ * thread: allocations N … calls N", to standard error, with the periods written to the device as calls.
+ *
  * VEXA_AUDIO_THREAD_TRACE=1 prints the stack of each counted call to standard error, to find where it came
  * from (build with symbols to read it). */
 
@@ -52,10 +60,24 @@ static __thread int armed;
 static long counts[countKinds];
 static int tracing;
 
+/* The named thread's counts since its last device call, and whether it has made one yet. */
+static const char* threadName;
+static __thread int named;
+static __thread int betweenDeviceCalls;
+static __thread long pending[countKinds];
+static long devicePeriods;
+static long deviceRate;
+
+static const char* const kindNames[] = { "allocations", "frees",  "locks",    "trylocks",
+                                         "signals",     "writes", "syscalls", "sleeps" };
+
 __attribute__ ((constructor)) static void readTheEnvironment (void)
 {
     const char* trace = getenv ("VEXA_AUDIO_THREAD_TRACE");
     tracing = trace != NULL && strcmp (trace, "1") == 0;
+    threadName = getenv ("VEXA_AUDIO_THREAD_NAME");
+    const char* rate = getenv ("VEXA_AUDIO_DEVICE_RATE");
+    deviceRate = rate != NULL ? atol (rate) : 0;
     if (tracing)
     {
         void* frames[1];
@@ -67,15 +89,16 @@ static void seen (int kind)
 {
     if (! armed)
         return;
-    __atomic_fetch_add (&counts[kind], 1, __ATOMIC_RELAXED);
+    if (named)
+        ++pending[kind];
+    else
+        __atomic_fetch_add (&counts[kind], 1, __ATOMIC_RELAXED);
     if (tracing)
     {
         armed = 0;
         void* frames[32];
         const int n = backtrace (frames, 32);
-        static const char* const names[] = { "allocation", "free",  "lock",    "trylock",
-                                             "signal",     "write", "syscall", "sleep" };
-        dprintf (2, "--- %s on the audio thread:\n", names[kind]);
+        dprintf (2, "--- %s on the audio thread:\n", kindNames[kind]);
         backtrace_symbols_fd (frames, n, 2);
         armed = 1;
     }
@@ -156,6 +179,103 @@ void free (void* p)
     static type (*real) (__VA_ARGS__);                                                                       \
     if (real == NULL)                                                                                        \
         real = (type (*) (__VA_ARGS__)) dlsym (RTLD_NEXT, name);
+
+__attribute__ ((destructor)) static void reportTheNamedThread (void)
+{
+    if (threadName == NULL)
+        return;
+    char line[512];
+    int length = snprintf (line, sizeof line, "audio thread:");
+    for (int kind = 0; kind < countKinds; ++kind)
+        length += snprintf (line + length, sizeof line - (size_t) length, " %s %ld", kindNames[kind],
+                            __atomic_load_n (&counts[kind], __ATOMIC_RELAXED));
+    snprintf (line + length, sizeof line - (size_t) length, " calls %ld\n",
+              __atomic_load_n (&devicePeriods, __ATOMIC_RELAXED));
+    dprintf (2, "%s", line);
+}
+
+int pthread_setname_np (pthread_t thread, const char* name)
+{
+    NEXT (int, "pthread_setname_np", pthread_t, const char*)
+    if (threadName != NULL && thread == pthread_self() && strcmp (name, threadName) == 0)
+        named = 1;
+    return real (thread, name);
+}
+
+/* The named thread enters a device call: what it did since the last one is counted. */
+static void deviceCallStarts (int writesAPeriod)
+{
+    if (! named)
+        return;
+    if (betweenDeviceCalls)
+    {
+        for (int kind = 0; kind < countKinds; ++kind)
+        {
+            __atomic_fetch_add (&counts[kind], pending[kind], __ATOMIC_RELAXED);
+            pending[kind] = 0;
+        }
+        if (writesAPeriod)
+            __atomic_fetch_add (&devicePeriods, 1, __ATOMIC_RELAXED);
+    }
+    armed = 0;
+}
+
+/* ALSA's null device, which the tests play into, has no clock: it takes every write at once. With
+ * VEXA_AUDIO_DEVICE_RATE set (frames per second), the counter gives it one: a write returns when the frames
+ * written so far are due at that rate, as a sound card's would, so that the audio thread runs in real time
+ * beside the window rather than as fast as it can. */
+static __thread struct timespec deviceStarted;
+static __thread unsigned long deviceFrames;
+
+static void paceTheDevice (unsigned long frames)
+{
+    if (! named || deviceRate <= 0 || frames == 0)
+        return;
+    if (deviceFrames == 0)
+        clock_gettime (CLOCK_MONOTONIC, &deviceStarted);
+    deviceFrames += frames;
+    const long long due =
+        deviceStarted.tv_nsec + (long long) (deviceFrames * 1000000000ull / (unsigned long) deviceRate);
+    struct timespec until = { deviceStarted.tv_sec + (time_t) (due / 1000000000), (long) (due % 1000000000) };
+    while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL) == 4) /* EINTR */
+    {
+    }
+}
+
+static void deviceCallEnds (void)
+{
+    if (! named)
+        return;
+    betweenDeviceCalls = 1;
+    armed = 1;
+}
+
+/* The ALSA library's calls an audio thread makes on its device, passed on unchanged. The types are the
+ * library's (snd_pcm_t*, snd_pcm_sframes_t, snd_pcm_uframes_t) written out, so that no ALSA header is needed. */
+#define DEVICE_CALL(result, name, framesWritten, parameters, arguments, ...)                                 \
+    result name parameters                                                                                   \
+    {                                                                                                        \
+        NEXT (result, #name, __VA_ARGS__)                                                                    \
+        deviceCallStarts (framesWritten > 0);                                                                \
+        const result r = real arguments;                                                                     \
+        paceTheDevice (framesWritten);                                                                       \
+        deviceCallEnds();                                                                                    \
+        return r;                                                                                            \
+    }
+
+DEVICE_CALL (int, snd_pcm_wait, 0, (void* pcm, int timeout), (pcm, timeout), void*, int)
+DEVICE_CALL (long, snd_pcm_avail_update, 0, (void* pcm), (pcm), void*)
+DEVICE_CALL (long, snd_pcm_avail, 0, (void* pcm), (pcm), void*)
+DEVICE_CALL (int, snd_pcm_recover, 0, (void* pcm, int error, int silent), (pcm, error, silent), void*, int,
+             int)
+DEVICE_CALL (long, snd_pcm_writei, n, (void* pcm, const void* data, unsigned long n), (pcm, data, n), void*,
+             const void*, unsigned long)
+DEVICE_CALL (long, snd_pcm_writen, n, (void* pcm, void** data, unsigned long n), (pcm, data, n), void*,
+             void**, unsigned long)
+DEVICE_CALL (long, snd_pcm_readi, 0, (void* pcm, void* data, unsigned long n), (pcm, data, n), void*, void*,
+             unsigned long)
+DEVICE_CALL (long, snd_pcm_readn, 0, (void* pcm, void** data, unsigned long n), (pcm, data, n), void*, void**,
+             unsigned long)
 
 int pthread_mutex_lock (pthread_mutex_t* m)
 {

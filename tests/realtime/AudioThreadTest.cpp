@@ -4,8 +4,11 @@
 // switch (the host is told of the new latency), the window is closed, or opened, dragged and closed again and
 // again, and (VST3) the state is loaded from the message thread. tests/realtime/AudioThreadCounter.c, preloaded,
 // counts what the thread does inside run() and process(): nothing may allocate, free, lock, signal, write, reach
-// the kernel or sleep there.
+// the kernel or sleep there. The standalone application is counted on JUCE's ALSA thread between its calls into
+// the sound device, while a user works its window.
 
+#include "support/ReferenceImages.h"
+#include "support/Render.h"
 #include "support/RunTool.h"
 #include "support/X11Screen.h"
 
@@ -143,3 +146,175 @@ INSTANTIATE_TEST_SUITE_P (
                        HostRun { "vst3_window_closed", vst3Host ("audio") },
                        HostRun { "vst3_window_open", vst3Host ("audio-window") }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+namespace
+{
+// A value the standalone saved as it quit, in its settings file.
+juce::XmlElement savedValue (const juce::File& settingsFile, const juce::String& name)
+{
+    if (const auto settings = juce::XmlDocument::parse (settingsFile))
+        for (const auto* entry : settings->getChildIterator())
+            if (entry->getStringAttribute ("name") == name)
+                return *entry;
+    return juce::XmlElement ("none");
+}
+
+// The audio device's settings it saved: the "audioSetup" value's DEVICESETUP element.
+juce::XmlElement savedAudioSetup (const juce::File& settingsFile)
+{
+    const auto value = savedValue (settingsFile, "audioSetup");
+    const auto* setup = value.getChildByName ("DEVICESETUP");
+    return setup != nullptr ? *setup : juce::XmlElement ("none");
+}
+
+// The plug-in's parameter values in the state it saved ("filterState"): the parameter tree's children, id to
+// value.
+std::map<juce::String, double> savedParameters (const juce::File& settingsFile)
+{
+    std::map<juce::String, double> values;
+    const auto encoded = savedValue (settingsFile, "filterState").getStringAttribute ("val");
+    juce::MemoryBlock state;
+    if (! state.fromBase64Encoding (encoded))
+        return values;
+    const auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+        values[tree.getChild (i).getProperty ("id").toString()] = tree.getChild (i).getProperty ("value");
+    return values;
+}
+} // namespace
+
+// The standalone on a sound device (ALSA's null device, the test machines having no sound card, paced in real
+// time by the counter), its window open and painting: a user drags the gain dial, resets the plug-in from the
+// Options menu (the plug-in and its window are made again while the device runs), picks oversampling factors (a
+// new latency each), moves the offset, plays the audio settings' test sound and changes the buffer size (the
+// device restarts), then closes the window. JUCE's audio thread, between its reads and writes on the device,
+// runs the device manager, the standalone's callback and the plug-in: none of it may allocate, free, lock,
+// write, reach the kernel or sleep.
+TEST (AudioThread, StandaloneOnASoundDeviceWhileAUserWorksTheWindow)
+{
+    test::VirtualDisplay display;
+    ASSERT_TRUE (display.running()) << "no Xvfb";
+    test::X11Screen screen (display.name());
+    ASSERT_TRUE (screen.connected());
+    test::Folder home;
+    ASSERT_TRUE (home.dir.getChildFile (".asoundrc").replaceWithText ("pcm.!default {\n    type null\n}\n"));
+    const auto config = home.dir.getChildFile (".config");
+    test::BackgroundProcess standalone (
+        { VEXA_STANDALONE }, { "DISPLAY=" + display.name(), "HOME=" + home.dir.getFullPathName(),
+                               "XDG_CONFIG_HOME=" + config.getFullPathName(),
+                               juce::String ("LD_PRELOAD=") + VEXA_AUDIO_THREAD_COUNTER,
+                               "VEXA_AUDIO_THREAD_NAME=JUCE ALSA", "VEXA_AUDIO_DEVICE_RATE=44100" });
+    ASSERT_TRUE (standalone.started());
+
+    const auto window = screen.waitForWindow ("zyl Vexa", 30000);
+    ASSERT_TRUE (window.has_value()) << standalone.output();
+    ASSERT_TRUE (test::waitUntil ([&] { return screen.screenBounds (*window).getHeight() >= 350; }, 10000));
+
+    // The editor sits at the bottom of the window, inside its 4-pixel border; the Options button in the title
+    // bar.
+    const auto bounds = [&] { return screen.screenBounds (*window); };
+    const auto editor = [&] { return bounds().getBottomLeft().translated (4, -4 - 350); };
+    const auto optionsButton = [&] { return bounds().getPosition().translated (38, 15); };
+    const juce::Point<int> oversamplingSelector { 115, 315 };
+
+    const auto editorShown = [&] {
+        return screen.capture (*window).getClippedImage ({ 4, bounds().getHeight() - 4 - 350, 399, 350 });
+    };
+    const auto dragGain = [&]
+    {
+        screen.drag (editor() + test::gainDialCentre, editor() + test::gainDialCentre.translated (0, -30));
+        screen.drag (editor() + test::gainDialCentre, editor() + test::gainDialCentre.translated (0, 20));
+    };
+    const auto defaultWindow = test::referenceImage (
+        juce::File (VEXA_SOURCE_DIR).getChildFile ("tests/editor/reference"), "window-silent-default-scale1");
+    ASSERT_TRUE (defaultWindow.isValid());
+
+    dragGain();
+    ASSERT_FALSE (test::looksLike (editorShown(), defaultWindow)) << "the drag did not move the gain dial";
+
+    // Options, then the menu's last item, "Reset to default state": the standalone deletes the plug-in and its
+    // window and makes them again, while the device runs. The new window shows the default values.
+    screen.click (optionsButton());
+    juce::Thread::sleep (300);
+    screen.key (optionsButton(), "Up");
+    screen.key (optionsButton(), "Return");
+    juce::Image shown;
+    EXPECT_TRUE (
+        test::waitUntil ([&] { return test::looksLike (shown = editorShown(), defaultWindow); }, 5000))
+        << "the plug-in was not reset";
+    test::dump (shown, "standalone-after-reset");
+
+    for (int i = 0; i < 4; ++i)
+        dragGain();
+    // Each pick steps the selector's list down by one: x2, x4, x8.
+    for (int i = 0; i < 3; ++i)
+    {
+        screen.click (editor() + oversamplingSelector);
+        juce::Thread::sleep (300);
+        screen.key (editor() + oversamplingSelector, "Down");
+        screen.key (editor() + oversamplingSelector, "Return");
+        juce::Thread::sleep (500);
+    }
+    // The device's input is silence (and muted); an offset makes the plug-in's output a step, which the output
+    // meter shows until its readouts have fallen back: the plug-in itself ran on the audio thread, not only the
+    // device.
+    const juce::Point<int> offsetDial { 169, 260 };
+    const juce::Rectangle<int> meters { 339, 32, 60, 180 };
+    const auto metersShown = [&] { return editorShown().getClippedImage (meters); };
+    const auto metersShowAStepAfterAnOffsetDrag = [&] (int dy)
+    {
+        EXPECT_TRUE (test::waitUntil (
+            [&] { return test::identical (metersShown(), defaultWindow.getClippedImage (meters)); }, 10000))
+            << "the meters did not fall back";
+        screen.drag (editor() + offsetDial, editor() + offsetDial.translated (0, dy));
+        return test::waitUntil (
+            [&] { return ! test::identical (metersShown(), defaultWindow.getClippedImage (meters)); }, 5000);
+    };
+    EXPECT_TRUE (metersShowAStepAfterAnOffsetDrag (-40))
+        << "the output meter shows nothing: the plug-in did not run";
+    test::dump (screen.capture (*window), "standalone-worked");
+
+    // Options, "Audio/MIDI Settings...": the test sound played to its end, and a new buffer size, which restarts
+    // the device with the plug-in in it.
+    screen.click (optionsButton());
+    juce::Thread::sleep (300);
+    screen.click (optionsButton().translated (87, 10));
+    const auto settings = screen.waitForWindow ("Audio/MIDI Settings", 10000);
+    ASSERT_TRUE (settings.has_value()) << standalone.output();
+    juce::Thread::sleep (500);
+    const auto dialog = screen.screenBounds (*settings).getPosition();
+    screen.click (dialog.translated (453, 62)); // "Test": a second of a sine, freed when the next one comes
+    juce::Thread::sleep (1500);
+    screen.click (dialog.translated (325, 357)); // the buffer sizes, two down from 512
+    juce::Thread::sleep (300);
+    screen.key (dialog.translated (325, 357), "Down");
+    screen.key (dialog.translated (325, 357), "Down");
+    screen.key (dialog.translated (325, 357), "Return");
+    juce::Thread::sleep (500);
+    test::dump (screen.capture (*settings), "standalone-audio-settings");
+    screen.requestClose (*settings);
+    EXPECT_TRUE (metersShowAStepAfterAnOffsetDrag (80))
+        << "the plug-in did not run after the device restarted";
+
+    screen.requestClose (*window);
+    ASSERT_EQ (standalone.waitForExit (20000), 0) << standalone.output();
+    const auto output = standalone.output();
+
+    // What the user did took effect: the state the standalone saved as it quit.
+    const auto saved = savedParameters (config.getChildFile ("zyl Vexa.settings"));
+    ASSERT_EQ (saved.count ("gain"), 1u) << "no state saved\n" << output;
+    EXPECT_NE (saved.at ("gain"), 0.0) << "the drags did not reach the plug-in";
+    EXPECT_EQ (saved.at ("oversampling"), 3.0) << "three picks from Off end at x8";
+    EXPECT_LT (saved.at ("offset"), 0.0) << "the offset drags did not reach the plug-in";
+    EXPECT_EQ (
+        savedAudioSetup (config.getChildFile ("zyl Vexa.settings")).getIntAttribute ("audioDeviceBufferSize"),
+        640)
+        << "the buffer size was not changed";
+
+    const auto counts = countsIn (output);
+    ASSERT_EQ (counts.count ("calls"), 1u) << "the counter was not loaded\n" << output;
+    EXPECT_GT (counts.at ("calls"), 100) << "the device ran " << counts.at ("calls") << " periods\n"
+                                         << output;
+    for (const auto* kind : kinds)
+        EXPECT_EQ (counts.at (kind), 0) << kind << " on the audio thread\n" << output;
+}
