@@ -5,8 +5,9 @@
 #
 # Configuring copies each file the series changes into the build folder and applies the series there, each patch
 # checked first with no fuzz: a JUCE whose code differs stops the configuration with the patch's name rather than
-# build a change nobody tested on it. cmake/JuceGuiPatch.cmake and cmake/Vst3ClientPatch.cmake then point JUCE's
-# targets at the changed copies. Also usable in script mode (tests/layout/CheckJucePatches.cmake).
+# build a change nobody tested on it. cmake/JuceGuiPatch.cmake, cmake/JuceAudioDevicesPatch.cmake,
+# cmake/StandaloneClientPatch.cmake and cmake/Vst3ClientPatch.cmake then point JUCE's targets at the changed
+# copies. Also usable in script mode (tests/layout/CheckJucePatches.cmake).
 include_guard(GLOBAL)
 
 set(VEXA_JUCE_PATCHES_DIR "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
@@ -99,6 +100,32 @@ function(vexa_swap_source list_variable regex replacement what)
         message(FATAL_ERROR "${what}: no source matches ${regex}, so the changed copy would not be built")
     endif()
     set(${list_variable} "${after}" PARENT_SCOPE)
+endfunction()
+
+# vexa_use_patched_juce_sources(<target> <module> <folder> <what> UNITY <file> PATCHED <file>... [COPIED <file>...]
+#     [INCLUDE <folder>]): builds one of JUCE's module targets from the files the series changes. Paths are below
+# the module's folder (<module> below JUCE's modules folder). The changed files are written into <folder>, and
+# the module's unity file and the COPIED files beside them unchanged, so that their relative includes find the
+# changed copies first; every other file is found through the module's folder, or INCLUDE below it (for
+# "../utility/..." from a subfolder). The target's unity file is swapped for the copy; <what> names the module in
+# the message when it is not among the target's sources.
+function(vexa_use_patched_juce_sources target module folder what)
+    cmake_parse_arguments(ARG "" "UNITY;INCLUDE" "PATCHED;COPIED" ${ARGN})
+    set(module_dir "${JUCE_MODULES_DIR}/${module}")
+    foreach(file IN LISTS ARG_PATCHED)
+        vexa_patched_juce_file("${module}/${file}" content)
+        vexa_write_if_changed("${folder}/${file}" "${content}")
+    endforeach()
+    foreach(file IN LISTS ARG_COPIED ARG_UNITY)
+        file(READ "${module_dir}/${file}" content)
+        vexa_write_if_changed("${folder}/${file}" "${content}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module_dir}/${file}")
+    endforeach()
+
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    vexa_swap_source(sources ".*/${module}/${ARG_UNITY}$" "${folder}/${ARG_UNITY}" "${what}")
+    set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+    target_include_directories(${target} INTERFACE "${module_dir}/${ARG_INCLUDE}")
 endfunction()
 
 # Written only when different, so that configuring again rebuilds nothing.
