@@ -103,6 +103,19 @@ bool is (const TUID iid)
     return FUnknownPrivate::iidEqual (iid, Interface::iid);
 }
 
+// queryInterface for an object of one interface: itself, as that interface or as FUnknown; nothing else.
+template <typename Interface>
+tresult answerAs (Interface* self, const TUID iid, void** obj)
+{
+    if (is<Interface> (iid) || is<FUnknown> (iid))
+    {
+        *obj = self;
+        return kResultOk;
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
 #ifdef _WIN32
 //==============================================================================
 // Windows has no plug-in run loop: a window's messages come through the host's own message loop.
@@ -164,13 +177,7 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (is<Linux::IRunLoop> (iid) || is<FUnknown> (iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
+        return answerAs<Linux::IRunLoop> (this, iid, obj);
     }
     HOST_REFCOUNT
 
@@ -301,13 +308,7 @@ public:
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (is<Vst::IHostApplication> (iid) || is<FUnknown> (iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
+        return answerAs<Vst::IHostApplication> (this, iid, obj);
     }
     HOST_REFCOUNT
 };
@@ -342,13 +343,7 @@ public:
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (is<Vst::IComponentHandler> (iid) || is<FUnknown> (iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
+        return answerAs<Vst::IComponentHandler> (this, iid, obj);
     }
     HOST_REFCOUNT
 
@@ -645,13 +640,7 @@ public:
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (is<IBStream> (iid) || is<FUnknown> (iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
+        return answerAs<IBStream> (this, iid, obj);
     }
     HOST_REFCOUNT
 
@@ -679,13 +668,7 @@ public:
     tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32&) override { return kResultFalse; }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (is<Vst::IParamValueQueue> (iid) || is<FUnknown> (iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
+        return answerAs<Vst::IParamValueQueue> (this, iid, obj);
     }
     HOST_REFCOUNT
 
@@ -708,13 +691,7 @@ public:
     }
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (is<Vst::IParameterChanges> (iid) || is<FUnknown> (iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
+        return answerAs<Vst::IParameterChanges> (this, iid, obj);
     }
     HOST_REFCOUNT
 
