@@ -10,6 +10,7 @@
 #include "support/ReferenceImages.h"
 #include "support/Render.h"
 #include "support/RunTool.h"
+#include "support/StandaloneOnScreen.h"
 #include "support/X11Screen.h"
 
 #include <gtest/gtest.h>
@@ -192,23 +193,14 @@ std::map<juce::String, double> savedParameters (const juce::File& settingsFile)
 // write, reach the kernel or sleep.
 TEST (AudioThread, StandaloneOnASoundDeviceWhileAUserWorksTheWindow)
 {
-    test::VirtualDisplay display;
-    ASSERT_TRUE (display.running()) << "no Xvfb";
-    test::X11Screen screen (display.name());
-    ASSERT_TRUE (screen.connected());
-    test::Folder home;
-    ASSERT_TRUE (home.dir.getChildFile (".asoundrc").replaceWithText ("pcm.!default {\n    type null\n}\n"));
-    const auto config = home.dir.getChildFile (".config");
-    test::BackgroundProcess standalone (
-        { VEXA_STANDALONE }, { "DISPLAY=" + display.name(), "HOME=" + home.dir.getFullPathName(),
-                               "XDG_CONFIG_HOME=" + config.getFullPathName(),
-                               juce::String ("LD_PRELOAD=") + VEXA_AUDIO_THREAD_COUNTER,
-                               "VEXA_AUDIO_THREAD_NAME=JUCE ALSA", "VEXA_AUDIO_DEVICE_RATE=44100" });
-    ASSERT_TRUE (standalone.started());
-
-    const auto window = screen.waitForWindow ("zyl Vexa", 30000);
-    ASSERT_TRUE (window.has_value()) << standalone.output();
-    ASSERT_TRUE (test::waitUntil ([&] { return screen.screenBounds (*window).getHeight() >= 350; }, 10000));
+    test::StandaloneOnScreen standalone;
+    ASSERT_TRUE (standalone.home.dir.getChildFile (".asoundrc")
+                     .replaceWithText ("pcm.!default {\n    type null\n}\n"));
+    ASSERT_TRUE (standalone.start ({ juce::String ("LD_PRELOAD=") + VEXA_AUDIO_THREAD_COUNTER,
+                                     "VEXA_AUDIO_THREAD_NAME=JUCE ALSA", "VEXA_AUDIO_DEVICE_RATE=44100" }));
+    auto& screen = standalone.screen;
+    const auto window = standalone.window;
+    const auto config = standalone.config;
 
     // The editor sits at the bottom of the window, inside its 4-pixel border; the Options button in the title
     // bar.
@@ -280,7 +272,7 @@ TEST (AudioThread, StandaloneOnASoundDeviceWhileAUserWorksTheWindow)
     juce::Thread::sleep (300);
     screen.click (optionsButton().translated (87, 10));
     const auto settings = screen.waitForWindow ("Audio/MIDI Settings", 10000);
-    ASSERT_TRUE (settings.has_value()) << standalone.output();
+    ASSERT_TRUE (settings.has_value()) << standalone.process->output();
     juce::Thread::sleep (500);
     const auto dialog = screen.screenBounds (*settings).getPosition();
     screen.click (dialog.translated (453, 62)); // "Test": a second of a sine, freed when the next one comes
@@ -297,8 +289,8 @@ TEST (AudioThread, StandaloneOnASoundDeviceWhileAUserWorksTheWindow)
         << "the plug-in did not run after the device restarted";
 
     screen.requestClose (*window);
-    ASSERT_EQ (standalone.waitForExit (20000), 0) << standalone.output();
-    const auto output = standalone.output();
+    ASSERT_EQ (standalone.process->waitForExit (20000), 0) << standalone.process->output();
+    const auto output = standalone.process->output();
 
     // What the user did took effect: the state the standalone saved as it quit.
     const auto saved = savedParameters (config.getChildFile ("zyl Vexa.settings"));
